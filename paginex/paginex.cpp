@@ -1,0 +1,10 @@
+#include "paginex.h"
+
+namespace pgx {
+
+QString versao()
+{
+    return QStringLiteral(PAGINEX_VERSION);
+}
+
+} // namespace pgx
