@@ -66,13 +66,18 @@ public:
     double toDouble() const;
     rt::Currency toCurrency() const;
     rt::OleDate toDate() const;
-    QString toString() const;            // Null raises 94; numbers in regional format
-    QObject *toObject() const;
+    // CStr under Brazilian settings: Null raises 94; Empty gives ""; numbers in regional format
+    // without thousands separators ("1234,5", Double to 15 and Single to 7 significant digits);
+    // Booleans "Verdadeiro" / "Falso"; dates "dd/mm/yyyy", "dd/mm/yyyy hh:mm:ss" when a time is
+    // present and "hh:mm:ss" alone on day 0; a date outside the valid range raises 6.
+    QString toString() const;
+    QObject *toObject() const;           // Nothing (nullptr) for Empty; 13 for other types
 
     // Raw access without conversion; undefined unless type() matches.
     bool rawBool() const { return std::get<bool>(m_value); }
     std::int64_t rawInt() const { return std::get<std::int64_t>(m_value); }
-    double rawDouble() const { return std::get<double>(m_value); }
+    double rawDouble() const { return std::get<double>(m_value); }   // Single, Double, Date
+    rt::OleDate rawDate() const { return rt::OleDate(std::get<double>(m_value)); }
     rt::Currency rawCurrency() const { return std::get<rt::Currency>(m_value); }
     const QString &rawString() const { return std::get<QString>(m_value); }
 
@@ -84,7 +89,7 @@ public:
     // Equality as the original's "=": Null on either side is never equal.
     friend bool operator==(const Variant &a, const Variant &b);
 
-    // Text for diagnostics and tests ("Null", "Empty", or the value).
+    // Text for diagnostics and tests ("Null", "Empty", or the value). Never raises.
     QString debugString() const;
 
 private:
