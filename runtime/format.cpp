@@ -934,7 +934,7 @@ QString generalNumber(const Variant &value)
     switch (value.type()) {
     case Variant::Empty: return QStringLiteral("0");
     case Variant::Boolean: return value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-    case Variant::Date: return generalNumberText(value.toDate().serial(), kDecimalSep);
+    case Variant::Date: return generalNumberText(value.rawDate().serial(), kDecimalSep);
     case Variant::String: {
         double number = 0;
         if (parseRegionalNumber(value.rawString(), &number))
@@ -996,7 +996,7 @@ QString Format(const Variant &value, const QString &pattern)
             return formatNumber(c, decimalFromDouble(v, value.type() == Variant::Single ? 7 : 15), v);
         }
         case Variant::Date: {
-            const OleDate date = value.toDate();
+            const OleDate date = value.rawDate();
             return std::isfinite(date.serial()) ? formatDate(c, date) : QString();
         }
         case Variant::String: {

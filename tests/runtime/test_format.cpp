@@ -216,6 +216,7 @@ TEST(Format, DatesAndTimes)
         {Variant(), "Short Date", ""},
         {Variant::null(), "dd/mm/yyyy;;;\\-", "-"},
         {kSunday, "0.00", "46369,59"},
+        {OleDate(1e9), "dd/mm/yyyy", "1000000000"},     // no date: the serial is shown
     });
 }
 
