@@ -12,9 +12,9 @@ namespace rt {
 double Val(const QString &text);
 
 // Str: the number's text with "." as decimal point and a leading space for values >= 0; like
-// the original, no zero before the point (" .5", "-.25"). Str of a Variant converts text
-// and dates to a number first (raising 13 when it cannot), gives "True"/"False" for Booleans
-// and raises 94 for Null.
+// the original, no zero before the point (" .5", "-.25"). Str of a Variant reads a text as a
+// regional number first (raising 13 when it is none), gives "True"/"False" for Booleans, a
+// date's CStr text for dates, and raises 94 for Null.
 QString Str(double value);
 QString Str(const Variant &value);
 

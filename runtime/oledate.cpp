@@ -103,7 +103,7 @@ OleDate OleDate::fromDateTime(const QDateTime &dt)
 OleDate OleDate::fromParts(int year, int month, int day, int hour, int minute, int second)
 {
     // Carry months into years first, then days and time arithmetically from the 1st.
-    const qint64 monthIndex = qint64(year) * 12 + (month - 1);
+    const qint64 monthIndex = qint64(year) * 12 + qint64(month) - 1;
     const qint64 y = floorDiv(monthIndex, 12);
     const int m = int(monthIndex - y * 12) + 1;
     if (y < 100 || y > 9999)

@@ -14,7 +14,8 @@ class OleDate {
 public:
     constexpr OleDate() = default;
     constexpr explicit OleDate(double serial) : m_serial(serial) {}
-    // Invalid or out-of-range (see isValid) dates and times raise ErrIllegalCall.
+    // The date and time of day as the QDateTime holds them (no time-zone shift). Invalid or
+    // out-of-range (see isValid) dates and times raise ErrIllegalCall.
     static OleDate fromDate(const QDate &d);
     static OleDate fromDateTime(const QDateTime &dt);
     // Like DateSerial + TimeSerial: months, days, hours, minutes and seconds outside their
