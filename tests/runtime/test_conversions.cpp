@@ -21,6 +21,21 @@ const double Inf = std::numeric_limits<double>::infinity();
 
 } // namespace
 
+TEST(Error, NumberAndDescription)
+{
+    const rt::Error overflow(rt::ErrOverflow);
+    EXPECT_EQ(overflow.number(), 6);
+    EXPECT_EQ(overflow.description(), "Overflow");
+    EXPECT_STREQ(overflow.what(), "Overflow");
+    const rt::Error own(255, QString::fromUtf8("Não foi possível gravar"));
+    EXPECT_EQ(own.description(), QString::fromUtf8("Não foi possível gravar"));
+    EXPECT_STREQ(own.what(), "Não foi possível gravar");
+    EXPECT_EQ(rt::standardErrorText(94), "Invalid use of Null");
+    EXPECT_EQ(rt::standardErrorText(13), "Type mismatch");
+    EXPECT_TRUE(rt::standardErrorText(12345).isEmpty());
+    EXPECT_TRUE(rt::Error(12345).description().isEmpty());
+}
+
 TEST(Conversions, Val)
 {
     const struct {

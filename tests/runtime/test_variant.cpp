@@ -33,6 +33,8 @@ TEST(Variant, TypesAndEmptyVersusNull)
     EXPECT_EQ(Variant(7).type(), Variant::Long);
     EXPECT_EQ(Variant(std::int64_t(7)).type(), Variant::Long);
     EXPECT_EQ(Variant(std::int64_t(1) << 40).type(), Variant::Double);
+    EXPECT_EQ(Variant(qint64(-5)).type(), Variant::Long);
+    EXPECT_EQ(Variant(qint64(1) << 40).toDouble(), 1099511627776.0);
     EXPECT_EQ(Variant(1.5f).type(), Variant::Single);
     EXPECT_EQ(Variant(1.5).type(), Variant::Double);
     EXPECT_EQ(Variant(Currency(1)).type(), Variant::Currency);
