@@ -245,8 +245,13 @@ NumberStatus decimalToDouble(const DecimalNumber &n, double *out)
 
 NumberStatus decimalToCurrency(const DecimalNumber &n, Currency *out)
 {
+    if (n.digits.empty()) {
+        *out = Currency();
+        return NumberStatus::Ok;
+    }
+    // A non-zero number with a larger exponent is at least 10^21, far past the range.
     if (n.exponent > 20 || !Currency::fromDecimal(n.negative, n.digits, int(n.exponent), out))
-        return n.digits.empty() ? (*out = Currency(), NumberStatus::Ok) : NumberStatus::Overflow;
+        return NumberStatus::Overflow;
     return NumberStatus::Ok;
 }
 
@@ -380,16 +385,7 @@ QString Str(const Variant &value)
         return strShape(value.rawCurrency().toString().replace(u',', u'.'));
     case Variant::Single:
         return strShape(generalNumberText(value.rawDouble(), u'.', 7));
-    case Variant::String: {
-        DecimalNumber n;
-        if (!readRegionalNumber(value.rawString(), &n))
-            throw Error(ErrTypeMismatch);
-        double v = 0.0;
-        if (decimalToDouble(n, &v) != NumberStatus::Ok)
-            throw Error(ErrOverflow);
-        return Str(v);
-    }
-    default:
+    default:   // whole numbers, Double, Empty, and text read as a regional number
         return Str(value.toDouble());
     }
 }
