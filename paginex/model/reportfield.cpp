@@ -1,0 +1,376 @@
+#include "paginex/model/reportfield.h"
+#include "paginex/model/formulario.h"
+#include "paginex/model/unidades.h"
+#include "runtime/format.h"
+#include "runtime/rterror.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pgx {
+
+namespace {
+
+using F = ReportField;
+
+struct Preset {
+    const char *formato;
+    bool wordWrap;
+    std::int32_t alignment;
+};
+
+// Formats, word wrap and alignment that each `TTipoCampo` presets.
+constexpr Preset kPresets[] = {
+    {"", false, 0},
+    {"Standard", false, 1},
+    {"Short Date", false, 2},
+    {"hh:nn", false, 2},
+    {"0;0", false, 1},
+    {"0", false, 1},
+    {"Fixed", false, 1},
+    {"", true, 0},
+    {"\"Sim\";\"Sim\";\"Não\";", false, 2},
+};
+
+Qt::PenStyle estiloCaneta(TEstiloBorda e)
+{
+    switch (e) {
+    case esbTraco: return Qt::DashLine;
+    case esbPonto: return Qt::DotLine;
+    case esbTracoPonto: return Qt::DashDotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+} // namespace
+
+const QPaintDevice *DispositivoDeMedida()
+{
+    static const QImage imagem = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        const int pontosPorMetro = int(std::lround(96 / 0.0254));
+        i.setDotsPerMeterX(pontosPorMetro);
+        i.setDotsPerMeterY(pontosPorMetro);
+        return i;
+    }();
+    return &imagem;
+}
+
+const MemberTable<ReportField> &ReportField::tabela()
+{
+    static const MemberTable<ReportField> t({
+        Property(DispMostrar, "Mostrar", &F::Mostrar, &F::setMostrar, "Mostrar", true),
+        Property<F, rt::Variant>(DispUltimoValor, "UltimoValor", &F::UltimoValor, &F::setUltimoValor, nullptr, {}),
+        Property(DispMostrarSeRepetir, "MostrarSeRepetir", &F::MostrarSeRepetir, &F::setMostrarSeRepetir,
+                 "MostrarSeRepetir", true),
+        Property(DispFormula, "Formula", &F::Formula, &F::setFormula, "Formula", false),
+        Property(DispWordWrap, "WordWrap", &F::WordWrap, &F::setWordWrap, "WordWrap", false),
+        Property(DispAlignment, "Alignment", &F::Alignment, &F::setAlignment, "Alignment", std::int32_t(0)),
+        // Stored as read: the preset must not override the format, wrap and alignment read with it.
+        LoadedBy<F>(Property(DispTipoCampo, "TipoCampo", &F::TipoCampo, &F::setTipoCampo, "TipoCampo", tipoTexto),
+                    [](F &c, const rt::Variant &v) { c.m_tipoCampo = TTipoCampo(v.toLong()); }),
+        Property(DispFormato, "Formato", &F::Formato, &F::setFormato, "Formato", QString()),
+        Property(DispCampo, "Campo", &F::Campo, &F::setCampo, "Campo", QString()),
+        LoadedBy<F>(Property(DispLinhas, "Linhas", &F::Linhas, &F::setLinhas, "Linhas", std::uint8_t(1)),
+                    [](F &c, const rt::Variant &v) { c.m_linhas = std::max<std::uint8_t>(v.toByte(), 1); }),
+        MembroFonte<F>(DispFont, &F::objetoFonte, &F::Font, &F::setFonte, &F::carregaFonte),
+        Property(DispForeColor, "ForeColor", &F::ForeColor, &F::setForeColor, "ForeColor", Cor(0)),
+        [] {
+            Member<F> m = LoadedBy<F>(Property(DispCaption, "Caption", &F::Caption, &F::setCaption, "Caption", QString()),
+                                      [](F &c, const rt::Variant &v) { c.m_caption = v.toString(); });
+            m.defaultValue = [](const F &c) { return rt::Variant(c.Name()); };
+            return m;
+        }(),
+        Property(DispBackColor, "BackColor", &F::BackColor, &F::setBackColor, "BackColor", Cor(0x00FFFFFF)),
+        Property(DispBordaCor, "BordaCor", &F::BordaCor, &F::setBordaCor, "BordaCor", Cor(0)),
+        Method<F>(DispRefresh, "Refresh", 0, [](F &c, const QList<rt::Variant> &) { c.Refresh(); return rt::Variant(); }),
+        LoadedBy<F>(Property(DispTamanhoAuto, "TamanhoAuto", &F::TamanhoAuto, &F::setTamanhoAuto, "TamanhoAuto", false),
+                    [](F &c, const rt::Variant &v) { c.m_tamanhoAuto = v.toBool(); }),
+        Property(DispTextoRepetir, "TextoRepetir", &F::TextoRepetir, &F::setTextoRepetir, "TextoRepetir", QString()),
+        Property(DispImprimir, "Imprimir", &F::Imprimir, &F::setImprimir, "Imprimir", true),
+        Property(DispRotacao, "Rotacao", &F::Rotacao, &F::setRotacao, "Rotacao", std::int16_t(0)),
+        Property<F, double>(DispValorAcumulado, "ValorAcumulado", &F::ValorAcumulado, &F::setValorAcumulado, nullptr, 0.0),
+        Property(DispAlinhamentoVertical, "AlinhamentoVertical", &F::AlinhamentoVertical, &F::setAlinhamentoVertical,
+                 "AlinhamentoVertical", alvTopo),
+        LoadedBy<F>(Property(DispAlturaLivre, "AlturaLivre", &F::AlturaLivre, &F::setAlturaLivre, "AlturaLivre", false),
+                    [](F &c, const rt::Variant &v) { c.m_alturaLivre = v.toBool(); }),
+        LoadedBy<F>(Property(DispBordaLargura, "BordaLargura", &F::BordaLargura, &F::setBordaLargura, "BordaLagura",
+                             std::int16_t(1)),
+                    [](F &c, const rt::Variant &v) { c.m_bordaLargura = std::max<std::int16_t>(v.toInteger(), 0); }),
+        Property(DispBordaEstilo, "BordaEstilo", &F::BordaEstilo, &F::setBordaEstilo, "BordaEstilo", esbSolido),
+        Property(DispJustificar, "Justificar", &F::Justificar, &F::setJustificar, "Justificar", false),
+        LoadedBy<F>(Property(DispBorda, "Borda", &F::Borda, &F::setBorda, "Borda", brdNenhuma),
+                    [](F &c, const rt::Variant &v) { c.m_borda = TTipoBorda(v.toLong()); }),
+        Property(DispAcumulador, "Acumulador", &F::Acumulador, &F::setAcumulador, "Acumulador", tacDesligado),
+        Method<F>(DispIncrementaAcumulador, "IncrementaAcumulador", 1, [](F &c, const QList<rt::Variant> &a) {
+            c.IncrementaAcumulador(a[0].toDouble());
+            return rt::Variant();
+        }),
+        Event<F>(1, "Change"),
+        Event<F>(-600, "Click"),
+        Event<F>(-601, "DblClick"),
+        Event<F>(-605, "MouseDown"),
+        Event<F>(-606, "MouseMove"),
+        Event<F>(-607, "MouseUp"),
+    });
+    return t;
+}
+
+ReportField::ReportField(QWidget *parent)
+    : Controle(parent),
+      m_fonte(new Fonte([this] { return m_font; }, [this](const QFont &f) { setFonte(f); }, this))
+{
+    m_font = fonteDoContainer();
+    Controle::setWidth(kLarguraNova);
+    ajustaAltura();
+}
+
+ReportField::~ReportField() = default;
+
+InvokeResult ReportField::invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args)
+{
+    if (tabela().byId(dispid))
+        return tabela().invoke(*this, dispid, kind, args);
+    return invokeExtender(dispid, kind, args);
+}
+
+std::int32_t ReportField::idOfName(const QString &name) const
+{
+    const Member<ReportField> *m = tabela().byName(name);
+    return m && m->kind != MemberKind::Event ? m->dispid : idOfExtender(name);
+}
+
+void ReportField::setFormula(bool v) { m_formula = v; update(); }
+void ReportField::setWordWrap(bool v) { m_wordWrap = v; update(); }
+void ReportField::setAlignment(std::int32_t v) { m_alignment = v; update(); }
+void ReportField::setFormato(QString v) { m_formato = std::move(v); update(); }
+
+void ReportField::setTipoCampo(TTipoCampo v)
+{
+    m_tipoCampo = v;
+    if (v >= tipoTexto && v <= tipoBooleano) {
+        const Preset &p = kPresets[v];
+        m_formato = QString::fromUtf8(p.formato);
+        m_wordWrap = p.wordWrap;
+        m_alignment = p.alignment;
+        for (const char *nome : {"Formato", "WordWrap", "Alignment"})
+            marcaAlterado(QString::fromLatin1(nome));
+    }
+    update();
+}
+
+void ReportField::setCampo(QString v)
+{
+    m_campo = std::move(v);
+    update();
+    if (modoExecucao() && m_eventos)
+        m_eventos->Change(this);
+}
+
+void ReportField::setCaption(QString v)
+{
+    m_caption = std::move(v);
+    update();
+    if (modoExecucao() && m_campo.isEmpty() && m_eventos)
+        m_eventos->Change(this);
+}
+
+void ReportField::setLinhas(std::uint8_t v)
+{
+    m_linhas = v == 0 ? 1 : v;
+    if (m_linhas > 1 && m_tamanhoAuto) {
+        m_tamanhoAuto = false;
+        marcaAlterado(QStringLiteral("TamanhoAuto"));
+    }
+    ajustaAltura();
+}
+
+void ReportField::setFonte(QFont v)
+{
+    m_font = std::move(v);
+    marcaAlterado(QStringLiteral("Font"));
+    ajustaAltura();
+    update();
+}
+
+void ReportField::setForeColor(Cor v) { m_foreColor = v; marcaAlterado(QStringLiteral("ForeColor")); update(); }
+void ReportField::setBackColor(Cor v) { m_backColor = v; marcaAlterado(QStringLiteral("BackColor")); update(); }
+void ReportField::setBordaCor(Cor v) { m_bordaCor = v; update(); }
+
+void ReportField::setTamanhoAuto(bool v)
+{
+    m_tamanhoAuto = v;
+    if (v && m_linhas > 1) {
+        m_linhas = 1;
+        ajustaAltura();
+    }
+}
+
+void ReportField::setImprimir(bool v) { m_imprimir = v; update(); }
+
+void ReportField::setRotacao(std::int16_t v)
+{
+    if (v != 0 && v != 90 && v != 180 && v != 270)
+        return;
+    m_rotacao = v;
+    update();
+}
+
+void ReportField::setAlinhamentoVertical(TAlinhamentoVertical v) { m_alinhamentoVertical = v; update(); }
+
+void ReportField::setAlturaLivre(bool v)
+{
+    m_alturaLivre = v;
+    ajustaAltura();
+    update();
+}
+
+void ReportField::setBordaLargura(std::int16_t v)
+{
+    m_bordaLargura = std::max<std::int16_t>(v, 0);
+    ajustaAltura();
+    update();
+}
+
+void ReportField::setBordaEstilo(TEstiloBorda v) { m_bordaEstilo = v; update(); }
+void ReportField::setJustificar(bool v) { m_justificar = v; update(); }
+
+void ReportField::setBorda(TTipoBorda v)
+{
+    m_borda = v;
+    ajustaAltura();
+    update();
+}
+
+void ReportField::setAcumulador(TTipoAcumulador v) { m_acumulador = v; update(); }
+
+double ReportField::alturaAjustada(int linhas) const
+{
+    const QFontMetricsF fm(m_font, const_cast<QPaintDevice *>(DispositivoDeMedida()));
+    double pixels = std::ceil(fm.height()) * linhas;
+    if (m_borda & brdTopo)
+        pixels += m_bordaLargura;
+    if (m_borda & brdBase)
+        pixels += m_bordaLargura;
+    return pixels * kTwipsPorPixel;
+}
+
+void ReportField::mudaAltura(double twips)
+{
+    Controle::setHeight(twips);
+}
+
+void ReportField::ajustaAltura()
+{
+    if (!m_alturaLivre)
+        mudaAltura(alturaAjustada(m_linhas));
+}
+
+void ReportField::setHeight(double twips)
+{
+    if (m_alturaLivre || !std::isfinite(twips)) {
+        mudaAltura(twips);
+        return;
+    }
+    const double umaLinha = alturaAjustada(1);
+    const int linhas = std::clamp(int(twips / std::max(umaLinha, 1.0)), 1, 255);
+    if (linhas != m_linhas) {
+        m_linhas = std::uint8_t(linhas);
+        marcaAlterado(QStringLiteral("Linhas"));
+        if (linhas > 1 && m_tamanhoAuto) {
+            m_tamanhoAuto = false;
+            marcaAlterado(QStringLiteral("TamanhoAuto"));
+        }
+    }
+    ajustaAltura();
+}
+
+void ReportField::setWidth(double twips)
+{
+    if (std::isfinite(twips))
+        Controle::setWidth(std::max(twips, kLarguraMinima));
+}
+
+void ReportField::aposCarregar()
+{
+    if (Width() < kLarguraMinima)
+        Controle::setWidth(kLarguraMinima);
+    ajustaAltura();
+}
+
+QString ReportField::textoDeDesenho() const
+{
+    const QString texto = m_campo.isEmpty() ? m_caption : m_campo;
+    if (m_formato.isEmpty())
+        return texto;
+    try {
+        return rt::Format(rt::Variant(texto), m_formato);
+    } catch (const rt::Error &) {
+        return {};
+    }
+}
+
+void ReportField::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, CorQt(m_backColor));
+
+    if (m_bordaLargura > 0 && m_borda != brdNenhuma) {
+        QPen caneta(CorQt(m_bordaCor), m_bordaLargura, estiloCaneta(m_bordaEstilo), Qt::FlatCap);
+        p.setPen(caneta);
+        const double meio = m_bordaLargura / 2.0;
+        const QRectF b = QRectF(r).adjusted(meio, meio, -meio, -meio);
+        if (m_borda & brdTopo)
+            p.drawLine(b.topLeft(), b.topRight());
+        if (m_borda & brdEsquerda)
+            p.drawLine(b.topLeft(), b.bottomLeft());
+        if (m_borda & brdDireita)
+            p.drawLine(b.topRight(), b.bottomRight());
+        if (m_borda & brdBase)
+            p.drawLine(b.bottomLeft(), b.bottomRight());
+    }
+    p.setPen(CorQt(m_formula ? 0x000000C0 : 0x00C0C0C0));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    if (m_acumulador != tacDesligado) {
+        // Corner mark of an accumulating field.
+        const QPoint c = r.topRight();
+        const QPolygon marca({c, c + QPoint(-6, 0), c + QPoint(0, 6)});
+        p.setBrush(CorQt(0x00C00000));
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(marca);
+    }
+
+    p.setFont(m_font);
+    p.setPen(CorQt(m_foreColor));
+    const QString texto = textoDeDesenho();
+    Qt::Alignment h = m_alignment == 1 ? Qt::AlignRight : m_alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    Qt::Alignment v = m_alinhamentoVertical == alvCentro ? Qt::AlignVCenter
+                      : m_alinhamentoVertical == alvBase  ? Qt::AlignBottom
+                                                          : Qt::AlignTop;
+    if (m_rotacao != 0) {
+        p.save();
+        p.translate(r.center());
+        p.rotate(-m_rotacao);   // counter-clockwise, as angles of text are given
+        const bool deLado = m_rotacao == 90 || m_rotacao == 270;
+        const QSizeF tamanho = deLado ? QSizeF(r.height(), r.width()) : QSizeF(r.size());
+        const QRectF alvo(-tamanho.width() / 2, -tamanho.height() / 2, tamanho.width(), tamanho.height());
+        p.drawText(alvo, int(h | v) | Qt::TextExpandTabs, texto);
+        p.restore();
+        return;
+    }
+    QTextOption opcao;
+    opcao.setWrapMode(m_wordWrap || m_justificar ? QTextOption::WordWrap : QTextOption::NoWrap);
+    if (m_justificar) {
+        opcao.setAlignment(Qt::AlignJustify | Qt::AlignTop);
+        p.drawText(QRectF(r), texto, opcao);
+        return;
+    }
+    p.drawText(QRectF(r), int(h | v) | Qt::TextExpandTabs | (m_wordWrap ? Qt::TextWordWrap : 0), texto);
+}
+
+} // namespace pgx

@@ -1,0 +1,361 @@
+#include "paginex/model/reportsection.h"
+#include "paginex/model/formulario.h"
+#include "paginex/model/reportmain.h"
+#include "paginex/model/unidades.h"
+#include "paginex/platform/printer.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace pgx {
+
+namespace {
+
+using S = ReportSection;
+
+// A grid line every `passo` pixels at least, so that a tiny division cannot stall drawing.
+constexpr double kMenorPassoPixels = 4.0;
+
+bool unico(TSecao tipo) { return tipo != secNone && tipo != secCabecalhoGrupo && tipo != secRodapeGrupo; }
+bool semAutoAltura(TSecao tipo) { return tipo == secTitulo || tipo == secRodape || tipo == secSumario; }
+
+// Ruler label of a page coordinate given in the report's unit.
+QString rotulo(double valor, bool decimais)
+{
+    return decimais ? QStringLiteral(" ") + QString::number(valor, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','))
+                    : QStringLiteral(" ") + QString::number(std::llround(valor));
+}
+
+} // namespace
+
+const MemberTable<ReportSection> &ReportSection::tabela()
+{
+    static const MemberTable<ReportSection> t({
+        [] {
+            Member<S> m;
+            m.dispid = DispControls;
+            m.name = QStringLiteral("Controls");
+            m.type = ValueType::Object;
+            m.access = AccessRead;
+            // The section is the container object whose children are its controls.
+            m.get = [](const S &c) { return rt::Variant(static_cast<QObject *>(const_cast<S *>(&c))); };
+            return m;
+        }(),
+        [] {
+            Member<S> m;
+            m.dispid = DispRelMain;
+            m.name = QStringLiteral("RelMain");
+            m.type = ValueType::Object;
+            m.access = AccessWrite;
+            m.set = [](S &c, const rt::Variant &v) { c.setRelMain(v.type() == rt::Variant::Object ? v.toObject() : nullptr); };
+            return m;
+        }(),
+        // The kind first: a report form's other values are stored for it as they were.
+        LoadedBy<S>(Property(DispTipo, "Tipo", &S::Tipo, &S::setTipo, "Tipo", secDetalhe),
+                    [](S &c, const rt::Variant &v) { c.m_tipo = TSecao(v.toLong()); }),
+        LoadedBy<S>(Property(DispOrdem, "Ordem", &S::Ordem, &S::setOrdem, "Ordem", std::uint8_t(0)),
+                    [](S &c, const rt::Variant &v) { c.m_ordem = v.toByte(); }),
+        LoadedBy<S>(Property(DispQuebraDepois, "QuebraDepois", &S::QuebraDepois, &S::setQuebraDepois, "QuebraDepois", false),
+                    [](S &c, const rt::Variant &v) { c.m_quebraDepois = v.toBool(); }),
+        LoadedBy<S>(Property(DispQuebraAntes, "QuebraAntes", &S::QuebraAntes, &S::setQuebraAntes, "QuebraAntes", false),
+                    [](S &c, const rt::Variant &v) { c.m_quebraAntes = v.toBool(); }),
+        Property(DispMostrar, "Mostrar", &S::Mostrar, &S::setMostrar, "Mostrar", true),
+        LoadedBy<S>(Property(DispAutoExpandir, "AutoExpandir", &S::AutoExpandir, &S::setAutoExpandir, "AutoExpandir", false),
+                    [](S &c, const rt::Variant &v) { c.m_autoExpandir = v.toBool(); }),
+        LoadedBy<S>(Property(DispAutoEncolher, "AutoEncolher", &S::AutoEncolher, &S::setAutoEncolher, "AutoEncolher", false),
+                    [](S &c, const rt::Variant &v) { c.m_autoEncolher = v.toBool(); }),
+        LoadedBy<S>(Property(DispRepetirSecao, "RepetirSecao", &S::RepetirSecao, &S::setRepetirSecao, "RepetirSecao", false),
+                    [](S &c, const rt::Variant &v) { c.m_repetirSecao = v.toBool(); }),
+        Property(DispBackColor, "BackColor", &S::BackColor, &S::setBackColor, "BackColor", Cor(0x00FFFFFF)),
+        Method<S>(DispRefresh, "Refresh", 0, [](S &c, const QList<rt::Variant> &) { c.Refresh(); return rt::Variant(); }),
+        Event<S>(-600, "Click"),
+        Event<S>(-601, "DblClick"),
+        Event<S>(-605, "MouseDown"),
+        Event<S>(-606, "MouseMove"),
+        Event<S>(-607, "MouseUp"),
+    });
+    return t;
+}
+
+ReportSection::ReportSection(QWidget *parent)
+    : Controle(parent)
+{
+    setHeight(kAlturaNova);
+    setAlign(1);
+    Refresh();
+}
+
+ReportSection::~ReportSection() = default;
+
+InvokeResult ReportSection::invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args)
+{
+    if (tabela().byId(dispid))
+        return tabela().invoke(*this, dispid, kind, args);
+    return invokeExtender(dispid, kind, args);
+}
+
+std::int32_t ReportSection::idOfName(const QString &name) const
+{
+    const Member<ReportSection> *m = tabela().byName(name);
+    return m && m->kind != MemberKind::Event ? m->dispid : idOfExtender(name);
+}
+
+QList<Controle *> ReportSection::Controls() const
+{
+    QList<Controle *> lista;
+    if (const Formulario *f = formulario()) {
+        for (Controle *c : f->controles()) {
+            if (c->parentWidget() == this)
+                lista.append(c);
+        }
+    }
+    return lista;
+}
+
+void ReportSection::setRelMain(QObject *relatorio)
+{
+    m_relMain = qobject_cast<ReportMain *>(relatorio);
+}
+
+void ReportSection::setOrdem(std::uint8_t valor)
+{
+    if (m_tipo != secNone && m_tipo != secCabecalhoGrupo && m_tipo != secRodapeGrupo)
+        return;
+    m_ordem = valor == 0 ? 1 : valor;
+    update();
+}
+
+void ReportSection::setQuebraDepois(bool valor)
+{
+    if (valor && (m_tipo == secCabecalho || m_tipo == secTotal || m_tipo == secRodape || m_tipo == secSumario))
+        return;
+    m_quebraDepois = valor;
+}
+
+void ReportSection::setQuebraAntes(bool valor)
+{
+    const bool aceita = (m_tipo >= secCabecalhoGrupo && m_tipo <= secTotal) || m_tipo < secTitulo || m_tipo > secSumario;
+    if (valor && !aceita)
+        return;
+    m_quebraAntes = valor;
+}
+
+void ReportSection::setMostrar(bool valor)
+{
+    m_mostrar = valor;
+    update();
+}
+
+void ReportSection::setTipo(TSecao valor)
+{
+    if (valor == secNone || valor == secCabecalhoGrupo || valor == secRodapeGrupo) {
+        m_ordem = 1;
+        marcaAlterado(QStringLiteral("Ordem"));
+    } else if (unico(valor)) {
+        if (const Formulario *f = formulario()) {
+            for (Controle *c : f->controles()) {
+                const auto *s = qobject_cast<ReportSection *>(c);
+                if (s && s->m_tipo == valor)
+                    return;  // title, page header, detail, total, page footer and summary are unique
+            }
+        } else if (m_tipo == valor) {
+            return;
+        }
+    }
+    m_tipo = valor;
+    if (valor == secTitulo || valor == secCabecalho || valor == secRodape || valor == secSumario) {
+        m_quebraAntes = false;
+        marcaAlterado(QStringLiteral("QuebraAntes"));
+    }
+    if (valor == secCabecalho || valor == secRodape || valor == secSumario || valor == secTotal) {
+        m_quebraDepois = false;
+        marcaAlterado(QStringLiteral("QuebraDepois"));
+    }
+    update();
+}
+
+void ReportSection::setAutoExpandir(bool valor)
+{
+    m_autoExpandir = valor && !semAutoAltura(m_tipo);
+}
+
+void ReportSection::setAutoEncolher(bool valor)
+{
+    m_autoEncolher = valor && !semAutoAltura(m_tipo);
+}
+
+void ReportSection::setRepetirSecao(bool valor)
+{
+    m_repetirSecao = valor && (m_tipo == secNone || m_tipo == secCabecalhoGrupo);
+}
+
+void ReportSection::setBackColor(Cor valor)
+{
+    m_backColor = valor;
+    update();
+}
+
+void ReportSection::Refresh()
+{
+    if (!m_relMain) {
+        if (const Formulario *f = formulario())
+            m_relMain = f->relatorio();
+    }
+    update();
+}
+
+QString ReportSection::nomeDaFaixa() const
+{
+    switch (m_tipo) {
+    case secTitulo: return QStringLiteral("Título");
+    case secCabecalho: return QStringLiteral("Cabeçalho");
+    case secCabecalhoGrupo: return QString::number(m_ordem) + QStringLiteral(" Cabeçalho do Grupo");
+    case secDetalhe: return QStringLiteral("Detalhe");
+    case secRodapeGrupo: return QString::number(m_ordem) + QStringLiteral(" Rodapé do Grupo");
+    case secTotal: return QStringLiteral("Total Geral");
+    case secRodape: return QStringLiteral("Rodapé");
+    case secSumario: return QStringLiteral("Sumário");
+    default: return QStringLiteral("Indefinido");
+    }
+}
+
+Cor ReportSection::corDaFaixa() const
+{
+    if (!m_mostrar)
+        return 0x00E0E0E0;
+    switch (m_tipo) {
+    case secCabecalho: case secRodape: return 0x00E0FFFF;
+    case secCabecalhoGrupo: case secRodapeGrupo: return 0x00FFE0E0;
+    case secDetalhe: return 0x00E0FFE0;
+    case secTotal: return 0x00E0E0FF;
+    case secTitulo: case secSumario: return 0x00FFE0FF;
+    default: return 0x00E0E0E0;
+    }
+}
+
+double ReportSection::larguraPaginaTwips() const
+{
+    if (!m_relMain)
+        return 0;
+    const ReportMain &r = *m_relMain;
+    const bool paisagem = r.Orientacao() == oriPaisagem;
+    const double mm = 1440.0 / 25.4;
+    switch (r.Pagina()) {
+    case pagA4: return paisagem ? 297 * mm : 210 * mm;
+    case pagCarta: return paisagem ? 11 * 1440.0 : 8.5 * 1440;
+    case pagOficio: return paisagem ? 14 * 1440.0 : 8.5 * 1440;
+    case pagExecutivo: return paisagem ? 10.5 * 1440 : 7.25 * 1440;
+    default: return paisagem ? r.alturaPapelTwips() : r.larguraPapelTwips();
+    }
+}
+
+void ReportSection::desenhaGrade(QPainter &p, const ReportMain &r)
+{
+    const double divisao = r.divisaoTwips() / kTwipsPorPixel;   // pixels
+    const double margem = r.margemEsquerdaTwips() / kTwipsPorPixel;
+    const int escala = r.Escala();
+    const double porUnidadeH = TwipsPorUnidade(escala, true) / kTwipsPorPixel;
+    const double porUnidadeV = TwipsPorUnidade(escala, false) / kTwipsPorPixel;
+    const bool inteiro = escala <= scmCaracteres || r.Divisao() == std::floor(r.Divisao());
+    // Lines closer than a few pixels are thinned to a multiple of the division.
+    const int salto = std::max(1, int(std::ceil(kMenorPassoPixels / divisao)));
+    const double passo = divisao * salto;
+
+    QFont fonte(QStringLiteral("Times New Roman"));
+    fonte.setPointSize(8);
+    p.setFont(fonte);
+    const QFontMetricsF fm(fonte);
+    const double largura = width();
+    const double altura = height();
+    const int primeiro = int(std::floor(margem / passo)) + 1;
+    const int ultimo = int(std::floor((margem + largura) / passo));
+    const int linhas = int(std::floor(altura / passo));
+
+    p.setPen(QColor(0xC0, 0xC0, 0xC0));
+    for (int k = primeiro; k <= ultimo; ++k) {
+        const double x = k * passo - margem;
+        if (x > 0)
+            p.drawLine(QPointF(x, 0), QPointF(x, altura));
+    }
+    for (int k = 1; k <= linhas; ++k)
+        p.drawLine(QPointF(0, k * passo), QPointF(largura, k * passo));
+
+    p.setPen(Qt::black);
+    const bool noTopo = Align() != 1 || Top() == 0;
+    if (noTopo && ultimo >= primeiro) {
+        const double maior = fm.horizontalAdvance(rotulo(ultimo * passo / porUnidadeH, !inteiro));
+        const int q = int(maior / passo) + 1;
+        for (int k = primeiro; k <= ultimo; ++k) {
+            const double x = k * passo - margem;
+            if (x > 0 && k % q == 0)
+                p.drawText(QPointF(x, fm.ascent()), rotulo(k * passo / porUnidadeH, !inteiro));
+        }
+    }
+    const int q = int(fm.height() / passo) + 1;
+    for (int k = 1; k <= linhas; ++k) {
+        if (k % q == 0)
+            p.drawText(QPointF(0, k * passo), rotulo(k * passo / porUnidadeV, !inteiro));
+    }
+}
+
+void ReportSection::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, CorQt(corDaFaixa()));
+    if (m_backColor != 0x00FFFFFF)
+        p.fillRect(QRect(0, 0, 16, r.height()), CorQt(m_backColor));
+
+    auto aviso = [&](const QString &texto) {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(14);
+        f.setBold(true);
+        f.setItalic(true);
+        p.setFont(f);
+        p.setPen(CorQt(0x00C0C0FF));
+        p.drawText(r, Qt::AlignCenter | Qt::TextExpandTabs, texto);
+    };
+    if (printers().count() <= 0) {
+        aviso(QStringLiteral("Não existem impressoras configuradas!"));
+        return;
+    }
+    if (!m_relMain) {
+        aviso(QStringLiteral("Desabilitado"));
+        return;
+    }
+    const ReportMain &rel = *m_relMain;
+    if (rel.Regua() && rel.divisaoTwips() > 0)
+        desenhaGrade(p, rel);
+
+    p.setPen(Qt::black);
+    p.drawLine(0, r.height() - 1, r.width(), r.height() - 1);
+
+    const double margemEsq = rel.margemEsquerdaTwips();
+    const double borda = (larguraPaginaTwips() - margemEsq) / kTwipsPorPixel;
+    double ultimaLinha = borda;
+    p.setPen(Qt::blue);
+    p.drawLine(QPointF(borda, 0), QPointF(borda, r.height()));
+    if (!rel.PaginaReal()) {
+        ultimaLinha = borda - rel.margemDireitaTwips() / kTwipsPorPixel;
+        p.setPen(Qt::red);
+        p.drawLine(QPointF(ultimaLinha, 0), QPointF(ultimaLinha, r.height()));
+    }
+    if (rel.Regua() && rel.NumeroColunas() >= 2 && ultimaLinha > 0) {
+        const int c = rel.NumeroColunas();
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        for (int k = 1; k <= c; ++k) {
+            const double x = k * (ultimaLinha / c);
+            p.drawLine(QPointF(x, 0), QPointF(x, r.height()));
+        }
+    }
+
+    QFont nome(QStringLiteral("Arial"));
+    nome.setPointSize(12);
+    p.setFont(nome);
+    const bool definido = m_tipo >= secTitulo && m_tipo <= secSumario;
+    p.setPen(definido ? CorQt(0x00808000) : QColor(Qt::red));
+    p.drawText(r.adjusted(0, 0, -4, -2), Qt::AlignRight | Qt::AlignBottom | Qt::TextExpandTabs, nomeDaFaixa());
+}
+
+} // namespace pgx
