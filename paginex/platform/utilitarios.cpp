@@ -1,6 +1,7 @@
 #include "paginex/platform/utilitarios.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -196,6 +197,12 @@ std::int32_t CorDoSistema(std::int32_t cor)
     };
     const std::uint32_t indice = static_cast<std::uint32_t>(cor) & 0xFFFFFFu;
     return indice < std::size(cores) ? cores[indice] : 0;
+}
+
+QColor CorQt(std::int32_t cor)
+{
+    const std::int32_t c = CorDoSistema(cor);
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
 bool FormularioCarregado(const QWidget *janela)

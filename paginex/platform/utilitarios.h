@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class QColor;
 class QWidget;
 
 namespace pgx {
@@ -53,6 +54,8 @@ std::int32_t LinhasDaRoda();
 // (0x00BBGGRR, from a fixed classic palette so that output is the same on every machine;
 // unknown indexes give black); other values pass unchanged.
 std::int32_t CorDoSistema(std::int32_t cor);
+// A colour value (0x00BBGGRR or a system colour) as a QColor.
+QColor CorQt(std::int32_t cor);
 // Whether `janela` is one of the application's top-level windows.
 bool FormularioCarregado(const QWidget *janela);
 
