@@ -1,0 +1,58 @@
+#include "faturon/startup/pastaprograma.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace faturon {
+
+namespace {
+
+QString comBarra(QString pasta)
+{
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    return pasta;
+}
+
+QString pastaDoExecutavel()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+} // namespace
+
+bool PastaGravavel(const QString &pasta)
+{
+    // Trying is the only honest test: permission bits say nothing for root or read-only mounts.
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
+        return false;
+    QTemporaryFile sonda(comBarra(pasta) + QStringLiteral(".faturon-XXXXXX"));
+    return sonda.open();
+}
+
+QString EscolhePastaPrograma(const QString &pastaExecutavel)
+{
+    QString pasta = qEnvironmentVariable("FATURON_HOME");
+    if (pasta.isEmpty())
+        pasta = pastaExecutavel;
+    else
+        QDir().mkpath(pasta);
+    if (PastaGravavel(pasta))
+        return comBarra(QDir::cleanPath(QDir(pasta).absolutePath()));
+    const QString usuario = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/faturon");
+    QDir().mkpath(usuario);
+    return comBarra(usuario);
+}
+
+QString PastaPrograma()
+{
+    return EscolhePastaPrograma(pastaDoExecutavel());
+}
+
+} // namespace faturon
