@@ -170,6 +170,20 @@ signals:
     void propriedadeAlterada(const QString &propriedade);
 
 protected:
+    // Late binding through the member table of class C, then the extender.
+    template <class C>
+    InvokeResult invocaPelaTabela(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args)
+    {
+        if (C::tabela().byId(dispid))
+            return C::tabela().invoke(static_cast<C &>(*this), dispid, kind, args);
+        return invokeExtender(dispid, kind, args);
+    }
+    template <class C>
+    std::int32_t idPelaTabela(const QString &name) const
+    {
+        const auto *m = C::tabela().byName(name);
+        return m && m->kind != MemberKind::Event ? m->dispid : idOfExtender(name);
+    }
     InvokeResult invokeExtender(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args);
     std::int32_t idOfExtender(const QString &name) const;
     // Lengths of the extender are given in the container's unit: the form's scale for a

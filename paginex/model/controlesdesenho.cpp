@@ -34,16 +34,6 @@ Qt::BrushStyle preenchimento(std::int32_t fillStyle)
     return fillStyle >= 0 && fillStyle <= 7 ? estilos[fillStyle] : Qt::NoBrush;
 }
 
-// Shared entry points of the late binding: the class's table, then the extender.
-template <class C>
-InvokeResult invocaMembro(C &c, std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args,
-                          InvokeResult (Controle::*extensor)(std::int32_t, InvokeKind, const QList<rt::Variant> &))
-{
-    if (C::tabela().byId(dispid))
-        return C::tabela().invoke(c, dispid, kind, args);
-    return (c.*extensor)(dispid, kind, args);
-}
-
 } // namespace
 
 QString TextoDaFigura(const QImage &figura)
@@ -102,17 +92,6 @@ Rotulo::Rotulo(QWidget *parent)
     setGeometria(0, 0, 1215, 255);
 }
 
-InvokeResult Rotulo::invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args)
-{
-    return invocaMembro(*this, dispid, kind, args, &Rotulo::invokeExtender);
-}
-
-std::int32_t Rotulo::idOfName(const QString &name) const
-{
-    const std::int32_t id = tabela().idOfName(name);
-    return id ? id : idOfExtender(name);
-}
-
 void Rotulo::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -150,17 +129,6 @@ Linha::Linha(QWidget *parent)
     : Controle(parent)
 {
     ajusta();
-}
-
-InvokeResult Linha::invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args)
-{
-    return invocaMembro(*this, dispid, kind, args, &Linha::invokeExtender);
-}
-
-std::int32_t Linha::idOfName(const QString &name) const
-{
-    const std::int32_t id = tabela().idOfName(name);
-    return id ? id : idOfExtender(name);
 }
 
 void Linha::setPontos(double x1, double y1, double x2, double y2)
@@ -213,17 +181,6 @@ Forma::Forma(QWidget *parent)
     : Controle(parent)
 {
     setGeometria(0, 0, 1215, 855);
-}
-
-InvokeResult Forma::invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args)
-{
-    return invocaMembro(*this, dispid, kind, args, &Forma::invokeExtender);
-}
-
-std::int32_t Forma::idOfName(const QString &name) const
-{
-    const std::int32_t id = tabela().idOfName(name);
-    return id ? id : idOfExtender(name);
 }
 
 void Forma::paintEvent(QPaintEvent *)
@@ -285,17 +242,6 @@ void Figura::setPictureTexto(QString texto)
     const QImage imagem = FiguraDoTexto(texto, &ok);
     if (ok)
         setPicture(imagem);
-}
-
-InvokeResult Figura::invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args)
-{
-    return invocaMembro(*this, dispid, kind, args, &Figura::invokeExtender);
-}
-
-std::int32_t Figura::idOfName(const QString &name) const
-{
-    const std::int32_t id = tabela().idOfName(name);
-    return id ? id : idOfExtender(name);
 }
 
 void Figura::paintEvent(QPaintEvent *)

@@ -30,9 +30,12 @@ public:
     explicit Rotulo(QWidget *parent = nullptr);
     QString typeName() const override { return QStringLiteral("Label"); }
     static const MemberTable<Rotulo> &tabela();
-    InvokeResult invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args) override;
+    InvokeResult invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args) override
+    {
+        return invocaPelaTabela<Rotulo>(dispid, kind, args);
+    }
     using Controle::invoke;
-    std::int32_t idOfName(const QString &name) const override;
+    std::int32_t idOfName(const QString &name) const override { return idPelaTabela<Rotulo>(name); }
 
     QString Caption() const { return m_caption; }
     void setCaption(QString v) { m_caption = std::move(v); update(); }
@@ -77,9 +80,12 @@ public:
     explicit Linha(QWidget *parent = nullptr);
     QString typeName() const override { return QStringLiteral("Line"); }
     static const MemberTable<Linha> &tabela();
-    InvokeResult invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args) override;
+    InvokeResult invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args) override
+    {
+        return invocaPelaTabela<Linha>(dispid, kind, args);
+    }
     using Controle::invoke;
-    std::int32_t idOfName(const QString &name) const override;
+    std::int32_t idOfName(const QString &name) const override { return idPelaTabela<Linha>(name); }
 
     double X1() const { return m_x1; }
     double Y1() const { return m_y1; }
@@ -117,9 +123,12 @@ public:
     explicit Forma(QWidget *parent = nullptr);
     QString typeName() const override { return QStringLiteral("Shape"); }
     static const MemberTable<Forma> &tabela();
-    InvokeResult invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args) override;
+    InvokeResult invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args) override
+    {
+        return invocaPelaTabela<Forma>(dispid, kind, args);
+    }
     using Controle::invoke;
-    std::int32_t idOfName(const QString &name) const override;
+    std::int32_t idOfName(const QString &name) const override { return idPelaTabela<Forma>(name); }
 
     // 0 rectangle, 1 square, 2 oval, 3 circle, 4 rounded rectangle, 5 rounded square.
     std::int32_t Shape() const { return m_shape; }
@@ -164,9 +173,12 @@ public:
     explicit Figura(QWidget *parent = nullptr, bool caixa = false);
     QString typeName() const override { return m_caixa ? QStringLiteral("PictureBox") : QStringLiteral("Image"); }
     static const MemberTable<Figura> &tabela();
-    InvokeResult invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args) override;
+    InvokeResult invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args) override
+    {
+        return invocaPelaTabela<Figura>(dispid, kind, args);
+    }
     using Controle::invoke;
-    std::int32_t idOfName(const QString &name) const override;
+    std::int32_t idOfName(const QString &name) const override { return idPelaTabela<Figura>(name); }
 
     QImage Picture() const { return m_picture; }
     void setPicture(QImage v) { m_picture = std::move(v); update(); }

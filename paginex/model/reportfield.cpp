@@ -131,19 +131,6 @@ ReportField::ReportField(QWidget *parent)
 
 ReportField::~ReportField() = default;
 
-InvokeResult ReportField::invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args)
-{
-    if (tabela().byId(dispid))
-        return tabela().invoke(*this, dispid, kind, args);
-    return invokeExtender(dispid, kind, args);
-}
-
-std::int32_t ReportField::idOfName(const QString &name) const
-{
-    const Member<ReportField> *m = tabela().byName(name);
-    return m && m->kind != MemberKind::Event ? m->dispid : idOfExtender(name);
-}
-
 void ReportField::setFormula(bool v) { m_formula = v; update(); }
 void ReportField::setWordWrap(bool v) { m_wordWrap = v; update(); }
 void ReportField::setAlignment(std::int32_t v) { m_alignment = v; update(); }

@@ -47,9 +47,12 @@ public:
 
     QString typeName() const override { return QStringLiteral("ReportField"); }
     static const MemberTable<ReportField> &tabela();
-    InvokeResult invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args) override;
+    InvokeResult invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args) override
+    {
+        return invocaPelaTabela<ReportField>(dispid, kind, args);
+    }
     using Controle::invoke;
-    std::int32_t idOfName(const QString &name) const override;
+    std::int32_t idOfName(const QString &name) const override { return idPelaTabela<ReportField>(name); }
 
     bool Mostrar() const { return m_mostrar; }
     void setMostrar(bool v) { m_mostrar = v; }

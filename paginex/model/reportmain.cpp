@@ -142,20 +142,6 @@ ReportMain::ReportMain(QWidget *parent)
 
 ReportMain::~ReportMain() = default;
 
-InvokeResult ReportMain::invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args)
-{
-    if (tabela().byId(dispid))
-        return tabela().invoke(*this, dispid, kind, args);
-    return invokeExtender(dispid, kind, args);
-}
-
-std::int32_t ReportMain::idOfName(const QString &name) const
-{
-    const std::int32_t id = tabela().idOfName(name);
-    const Member<ReportMain> *m = tabela().byName(name);
-    return m && m->kind != MemberKind::Event ? id : idOfExtender(name);
-}
-
 EventosReportMain &ReportMain::eventos()
 {
     return m_eventos ? *m_eventos : semEventos();

@@ -74,9 +74,12 @@ public:
 
     QString typeName() const override { return QStringLiteral("ReportMain"); }
     static const MemberTable<ReportMain> &tabela();
-    InvokeResult invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args) override;
+    InvokeResult invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args) override
+    {
+        return invocaPelaTabela<ReportMain>(dispid, kind, args);
+    }
     using Controle::invoke;
-    std::int32_t idOfName(const QString &name) const override;
+    std::int32_t idOfName(const QString &name) const override { return idPelaTabela<ReportMain>(name); }
 
     // ---- Properties ----
     bool EmAndamento() const;

@@ -88,19 +88,6 @@ ReportSection::ReportSection(QWidget *parent)
 
 ReportSection::~ReportSection() = default;
 
-InvokeResult ReportSection::invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args)
-{
-    if (tabela().byId(dispid))
-        return tabela().invoke(*this, dispid, kind, args);
-    return invokeExtender(dispid, kind, args);
-}
-
-std::int32_t ReportSection::idOfName(const QString &name) const
-{
-    const Member<ReportSection> *m = tabela().byName(name);
-    return m && m->kind != MemberKind::Event ? m->dispid : idOfExtender(name);
-}
-
 QList<Controle *> ReportSection::Controls() const
 {
     QList<Controle *> lista;

@@ -34,9 +34,12 @@ public:
 
     QString typeName() const override { return QStringLiteral("ReportSection"); }
     static const MemberTable<ReportSection> &tabela();
-    InvokeResult invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args) override;
+    InvokeResult invoke(std::int32_t dispid, InvokeKind kind, const QList<rt::Variant> &args) override
+    {
+        return invocaPelaTabela<ReportSection>(dispid, kind, args);
+    }
     using Controle::invoke;
-    std::int32_t idOfName(const QString &name) const override;
+    std::int32_t idOfName(const QString &name) const override { return idPelaTabela<ReportSection>(name); }
 
     // The controls contained in the section, in the form's collection order.
     QList<Controle *> Controls() const;
