@@ -1,0 +1,172 @@
+#include "faturon/orders/frm_pedido.h"
+
+#include "faturon/startup/bases.h"
+#include "faturon/startup/espera.h"
+#include "faturon/startup/frm_configuracao.h"
+#include "faturon/startup/frm_msg.h"
+#include "faturon/startup/frm_splash.h"
+#include "faturon/startup/mensageiro.h"
+#include "faturon/startup/posicionamento.h"
+#include "faturon/startup/principal.h"
+#include "faturon/version.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+
+namespace faturon {
+
+namespace {
+
+// Windows of the running phase, unloaded in this order when the order window unloads.
+constexpr std::array<const char *, 8> janelasDoPrograma = {
+    "frm_Clientes", "frm_ListaPesquisa", "frm_Msg", "frm_Dados", "frm_Consulta", "frm_ImprimeNF",
+    "frm_Objetos", "rlt_Faturon",
+};
+
+void descarregaJanelas(QWidget *exceto)
+{
+    for (const char *nome : janelasDoPrograma) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w != exceto && w->objectName() == QLatin1String(nome)) {
+                w->close();
+                w->deleteLater();
+            }
+        }
+    }
+}
+
+} // namespace
+
+frm_Pedido::frm_Pedido(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frm_Pedido"));
+    setWindowTitle(tituloPrograma());
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    QMenu *opr = menuBar()->addMenu(QStringLiteral("&Operação"));
+    opr->setObjectName(QStringLiteral("mnu_Opr"));
+    mnu_Sair = opr->addAction(QStringLiteral("&Sair"));
+    connect(mnu_Sair, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *cad = menuBar()->addMenu(QStringLiteral("&Configuração"));
+    cad->setObjectName(QStringLiteral("mnu_Cad"));
+    mnu_BancoDados = cad->addAction(QStringLiteral("Banco de &Dados..."));
+    connect(mnu_BancoDados, &QAction::triggered, this, &frm_Pedido::bancoDeDados);
+    cad->addSeparator();
+    mnu_Sobre = cad->addAction(QStringLiteral("Sobre o &Sistema..."));
+    connect(mnu_Sobre, &QAction::triggered, this, [this] { frm_About(this).exec(); });
+
+    // The main window fills the desktop's work area.
+    if (QScreen *tela = QApplication::primaryScreen())
+        setGeometry(tela->availableGeometry());
+}
+
+void frm_Pedido::bancoDeDados()
+{
+    if (pedidoEmAndamento()) {
+        mensageiro().informacao(QStringLiteral("Há um pedido em andamento. Cancele esse pedido para poder abrir o módulo de configuração!"));
+        return;
+    }
+    frm_Configuracao(this).exec();
+    if (ValorRetorno.isNull() || ValorRetorno.isEmpty() || ValorRetorno.toBool())
+        return;
+    if (reinicia)
+        reinicia();
+}
+
+void frm_Pedido::descarrega()
+{
+    m_semPergunta = true;
+    close();
+}
+
+void frm_Pedido::closeEvent(QCloseEvent *event)
+{
+    if (!m_semPergunta && pedidoEmAndamento()
+        && !mensageiro().pergunta(QStringLiteral("Existe um pedido em andamento. Deseja sair do sistema mesmo assim?"))) {
+        event->ignore();
+        return;
+    }
+    encerra();
+    event->accept();
+}
+
+void frm_Pedido::encerra()
+{
+    if (m_encerrado)
+        return;
+    m_encerrado = true;
+    descarregaJanelas(this);
+    FechaBases();
+    emit descarregado();
+}
+
+namespace {
+
+// The windows behind the start-up sequence.
+class AnfitriaoJanelas final : public AnfitriaoInicio {
+public:
+    Superficie &superficie() override { return splash(); }
+    void mostraSplash() override
+    {
+        splash().show();
+        splash().raise();
+        QApplication::processEvents();
+    }
+    void fechaSplash() override
+    {
+        if (m_splash)
+            m_splash->close();
+        delete m_splash;
+    }
+    void executaConfiguracao() override { frm_Configuracao(nullptr).exec(); }
+    void abrePedido() override
+    {
+        m_pedido = new frm_Pedido;
+        m_pedido->reinicia = [this] {
+            m_reiniciar = true;
+            const ResultadoInicio r = Reinicia(*this);
+            m_reiniciar = false;
+            if (r != ResultadoInicio::PedidoAberto)
+                QApplication::quit();
+        };
+        QObject::connect(m_pedido, &frm_Pedido::descarregado, [this] {
+            if (!m_reiniciar)
+                QApplication::quit();
+        });
+        m_pedido->show();
+    }
+    void fechaPedido() override
+    {
+        if (m_pedido)
+            m_pedido->descarrega();
+    }
+
+private:
+    frm_Splash &splash()
+    {
+        if (!m_splash)
+            m_splash = new frm_Splash;
+        return *m_splash;
+    }
+    QPointer<frm_Splash> m_splash;
+    QPointer<frm_Pedido> m_pedido;
+    bool m_reiniciar = false;
+};
+
+} // namespace
+
+int ExecutaProgramaJanelas()
+{
+    // The program ends when the order window unloads, not when some window happens to be last.
+    QApplication::setQuitOnLastWindowClosed(false);
+    AnfitriaoJanelas anfitriao;
+    if (Main(anfitriao) != ResultadoInicio::PedidoAberto)
+        return 0;
+    return QApplication::exec();
+}
+
+} // namespace faturon
