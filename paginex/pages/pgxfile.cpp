@@ -28,6 +28,26 @@ std::array<PgxFile::FabricaSaida, 4> &fabricas()
     return f;
 }
 
+PgxItem novoItem(char kind, qint32 x, qint32 y, qint32 largura, qint32 altura, bool imprimir)
+{
+    PgxItem it;
+    it.Kind = kind;
+    it.X = x;
+    it.Y = y;
+    it.Width = largura;
+    it.Height = altura;
+    it.Imprimir = boolArquivo(imprimir);
+    return it;
+}
+
+void caneta(PgxItem &it, qint32 estilo, qint16 largura, qint32 modo, qint32 cor)
+{
+    it.DrawStyle = estilo;
+    it.DrawWidth = largura;
+    it.DrawMode = modo;
+    it.ForeColor = cor;
+}
+
 void mostraErroCritico(const QString &texto)
 {
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -77,8 +97,8 @@ void PgxFile::descarta()
     m_indice.clear();
     m_fontes.clear();
     m_indiceFontes.clear();
-    m_ultimaFonte.clear();
-    m_ultimoIndiceFonte = 0;
+    m_ultimaFonte = QFont();
+    m_ultimaFonteItem = {};
     m_heapCheio = false;
     m_exportados.clear();
 }
@@ -128,20 +148,31 @@ qint32 PgxFile::anexaTexto(const QString &texto, qint32 &posicao)
     return static_cast<qint32>(bytes);
 }
 
-int PgxFile::fonte(const QFont &f)
+const PgxFile::FonteItem &PgxFile::fonte(const QFont &f)
 {
+    // A copy of the same font object shares its data: nothing to look up again.
+    if (m_ultimaFonteItem.indice > 0 && f.isCopyOf(m_ultimaFonte))
+        return m_ultimaFonteItem;
     const QString nome = f.family();
-    if (m_ultimoIndiceFonte > 0 && nome == m_ultimaFonte)
-        return m_ultimoIndiceFonte;
     int indice = m_indiceFontes.value(nome, 0);
     if (indice == 0) {
         m_fontes << nome;
         indice = static_cast<int>(m_fontes.size());
         m_indiceFontes.insert(nome, indice);
     }
-    m_ultimaFonte = nome;
-    m_ultimoIndiceFonte = indice;
-    return indice;
+    double pontos = f.pointSizeF();
+    if (pontos <= 0)
+        pontos = f.pixelSize() * 0.75;   // a pixel size at 96 dpi
+    FonteItem &r = m_ultimaFonteItem;
+    r.indice = static_cast<std::int16_t>(indice);
+    // nearbyint rounds halves to even under the default rounding mode.
+    r.tamanho = static_cast<std::int16_t>(std::clamp(std::nearbyint(pontos), 0.0, 32767.0));
+    r.negrito = boolArquivo(f.bold());
+    r.italico = boolArquivo(f.italic());
+    r.riscado = boolArquivo(f.strikeOut());
+    r.sublinhado = boolArquivo(f.underline());
+    m_ultimaFonte = f;
+    return r;
 }
 
 int PgxFile::InsertText(qint32 CurrentX, qint32 CurrentY, qint32 Width, qint32 Height,
@@ -150,26 +181,18 @@ int PgxFile::InsertText(qint32 CurrentX, qint32 CurrentY, qint32 Width, qint32 H
                         qint32 Border, qint32 BorderStyle, qint32 BorderColor, qint16 BorderWidth,
                         qint32 BackColor, qint16 Angle, bool Imprimir)
 {
-    PgxItem it;
-    it.Kind = 'T';
-    it.X = CurrentX;
-    it.Y = CurrentY;
-    it.Width = Width;
-    it.Height = Height;
+    PgxItem it = novoItem('T', CurrentX, CurrentY, Width, Height, Imprimir);
     it.BorderStyle = BorderStyle;
     it.BorderWidth = BorderWidth;
     it.BorderColor = BorderColor;
     it.ForeColor = ForeColor;
-    it.FontIndex = static_cast<std::int16_t>(fonte(Font));
-    double pontos = Font.pointSizeF();
-    if (pontos <= 0)
-        pontos = Font.pixelSize() * 0.75;   // a pixel size at 96 dpi
-    // nearbyint rounds halves to even under the default rounding mode.
-    it.FontSize = static_cast<std::int16_t>(std::clamp(std::nearbyint(pontos), 0.0, 32767.0));
-    it.Bold = boolArquivo(Font.bold());
-    it.Italic = boolArquivo(Font.italic());
-    it.Strikethrough = boolArquivo(Font.strikeOut());
-    it.Underline = boolArquivo(Font.underline());
+    const FonteItem &fi = fonte(Font);
+    it.FontIndex = fi.indice;
+    it.FontSize = fi.tamanho;
+    it.Bold = fi.negrito;
+    it.Italic = fi.italico;
+    it.Strikethrough = fi.riscado;
+    it.Underline = fi.sublinhado;
     it.Alignment = Alignment;
     it.WordWrap = boolArquivo(WordWrap);
     it.AutoSize = boolArquivo(AutoSize);
@@ -179,7 +202,6 @@ int PgxFile::InsertText(qint32 CurrentX, qint32 CurrentY, qint32 Width, qint32 H
     it.BackColor = BackColor;
     it.VertAlign = VertAlign;
     it.Angle = Angle;
-    it.Imprimir = boolArquivo(Imprimir);
     anexaItem(it);
     return it.TextLength == 0 && !Text.isEmpty() ? 1 : 0;
 }
@@ -188,17 +210,8 @@ int PgxFile::InsertLine(qint32 CurrentX, qint32 CurrentY, qint32 Width, qint32 H
                         qint32 DrawStyle, qint16 DrawWidth, qint32 DrawMode, qint32 ForeColor,
                         bool Imprimir)
 {
-    PgxItem it;
-    it.Kind = 'L';
-    it.X = CurrentX;
-    it.Y = CurrentY;
-    it.Width = Width;
-    it.Height = Height;
-    it.DrawStyle = DrawStyle;
-    it.DrawWidth = DrawWidth;
-    it.DrawMode = DrawMode;
-    it.ForeColor = ForeColor;
-    it.Imprimir = boolArquivo(Imprimir);
+    PgxItem it = novoItem('L', CurrentX, CurrentY, Width, Height, Imprimir);
+    caneta(it, DrawStyle, DrawWidth, DrawMode, ForeColor);
     anexaItem(it);
     return 0;
 }
@@ -207,20 +220,11 @@ int PgxFile::InsertShape(qint32 CurrentX, qint32 CurrentY, qint32 Width, qint32 
                          qint32 DrawStyle, qint16 DrawWidth, qint32 DrawMode, qint32 ForeColor,
                          qint32 Shape, qint32 FillColor, qint32 FillStyle, bool Imprimir)
 {
-    PgxItem it;
-    it.Kind = 'S';
-    it.X = CurrentX;
-    it.Y = CurrentY;
-    it.Width = Width;
-    it.Height = Height;
-    it.DrawStyle = DrawStyle;
-    it.DrawWidth = DrawWidth;
-    it.DrawMode = DrawMode;
-    it.ForeColor = ForeColor;
+    PgxItem it = novoItem('S', CurrentX, CurrentY, Width, Height, Imprimir);
+    caneta(it, DrawStyle, DrawWidth, DrawMode, ForeColor);
     it.Shape = Shape;
     it.FillColor = FillColor;
     it.FillStyle = FillStyle;
-    it.Imprimir = boolArquivo(Imprimir);
     anexaItem(it);
     return 0;
 }
@@ -236,15 +240,9 @@ QString PgxFile::NewTmpFileName()
 int PgxFile::InsertPicture(qint32 CurrentX, qint32 CurrentY, qint32 Width, qint32 Height,
                            bool Stretch, const QString &FileName, bool Imprimir)
 {
-    PgxItem it;
-    it.Kind = 'I';
-    it.X = CurrentX;
-    it.Y = CurrentY;
-    it.Width = Width;
-    it.Height = Height;
+    PgxItem it = novoItem('I', CurrentX, CurrentY, Width, Height, Imprimir);
     it.Stretch = boolArquivo(Stretch);
     it.NameLength = anexaTexto(FileName, it.NamePos);
-    it.Imprimir = boolArquivo(Imprimir);
     anexaItem(it);
     return 0;
 }

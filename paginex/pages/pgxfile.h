@@ -166,7 +166,10 @@ private:
     void descarta();
     qint32 anexaTexto(const QString &texto, qint32 &posicao);
     void anexaItem(PgxItem &item);
-    int fonte(const QFont &f);
+    struct FonteItem {
+        std::int16_t indice = 0, tamanho = 0, negrito = 0, italico = 0, riscado = 0, sublinhado = 0;
+    };
+    const FonteItem &fonte(const QFont &f);
     void falhaSalvar(const QString &erro);
 
     ArquivoAnexo m_itens;           // 91-byte item records, numbered from 1
@@ -175,8 +178,9 @@ private:
     qint32 m_proximoItem = 1;
     QStringList m_fontes;
     QHash<QString, int> m_indiceFontes;
-    QString m_ultimaFonte;
-    int m_ultimoIndiceFonte = 0;
+    // The last font handed in: a report passes the same few font objects over and over.
+    QFont m_ultimaFonte;
+    FonteItem m_ultimaFonteItem;
     QStringList m_temporarios;
     bool m_heapCheio = false;
     double m_tppX = 15, m_tppY = 15;

@@ -156,6 +156,11 @@ bool DumpQpg(const QString &arquivo, QIODevice &saida, QString &erro)
         erro = leitor.erro();
         return false;
     }
+    return DumpQpg(leitor, saida, erro);
+}
+
+bool DumpQpg(QpgReader &leitor, QIODevice &saida, QString &erro)
+{
     std::vector<QpgItem> itens;
     for (qint32 p = 0; p < leitor.paginas(); ++p) {
         if (!leitor.lePagina(p, itens)) {

@@ -52,6 +52,10 @@ qint64 paraCp1252(const QString &texto, QByteArray &bytes)
     qint64 trocados = 0;
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto.at(i);
+        if (c.unicode() < 0x80) {   // ASCII is its own code page
+            bytes[n++] = static_cast<char>(c.unicode());
+            continue;
+        }
         bool mapeado = false;
         char b = rt::toCp1252(c, &mapeado);
         if (!mapeado) {
@@ -213,17 +217,16 @@ bool SaidaQpg::salvaTexto(const PgxItem &item, qint32 pagina, QString &erro)
                   {"VertAlign", item.VertAlign}, {"Border", item.Border, false}},
                  pagina, erro))
         return false;
-    QString texto;
+    QString &texto = m_texto;
     m_arquivo->LeTexto(item, texto);
     if (item.Formula != 0)
         texto = m_arquivo->ExpandPlaceholders(texto, pagina);
-    QByteArray umByte;
     qint64 tamanho;
     if (m_unicode) {
         tamanho = qint64(texto.size()) * 2;
     } else {
-        m_arquivo->contaSubstituidos(paraCp1252(texto, umByte));
-        tamanho = umByte.size();
+        m_arquivo->contaSubstituidos(paraCp1252(texto, m_umByte));
+        tamanho = m_umByte.size();
     }
     if (!cabe(kSlotTexto + tamanho, erro))
         return false;
@@ -248,7 +251,7 @@ bool SaidaQpg::salvaTexto(const PgxItem &item, qint32 pagina, QString &erro)
 
     char *dados = r + kSlotTexto;
     if (!m_unicode) {
-        std::memcpy(dados, umByte.constData(), static_cast<size_t>(tamanho));
+        std::memcpy(dados, m_umByte.constData(), static_cast<size_t>(tamanho));
     } else if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(dados, texto.utf16(), static_cast<size_t>(tamanho));
     } else {

@@ -44,6 +44,8 @@ private:
     bool m_imagens = true;
     bool m_falhou = false;
     QHash<QString, Embutida> m_embutidas;
+    QString m_texto;                 // reused for every text, so a save does not allocate per item
+    QByteArray m_umByte;
 };
 
 } // namespace pgx

@@ -1,5 +1,8 @@
 #pragma once
-// Building expected files by hand, field by field, independently of the library's writer.
+// Building expected files by hand, field by field, independently of the library's writer; and
+// the engine's calling order for a save.
+
+#include "paginex/pages/pgxfile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -56,6 +59,20 @@ inline std::int32_t long_(const QByteArray &b, int pos)   // 1-based
     for (int i = 3; i >= 0; --i)
         u = (u << 8) | static_cast<unsigned char>(b[pos - 1 + i]);
     return static_cast<std::int32_t>(u);
+}
+
+// Saves pages de..ate to the store's QPGFileName in the order the engine uses.
+inline bool salvaPaginas(pgx::PgxFile &a, int de, int ate)
+{
+    if (!a.OpenText(de, ate))
+        return false;
+    for (int p = de; p <= ate; ++p) {
+        if (p > de)
+            a.NewPageText(p);
+        if (!a.SavePageText(p, ate))
+            return false;
+    }
+    return a.CloseText();
 }
 
 } // namespace teste

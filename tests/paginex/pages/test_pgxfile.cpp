@@ -116,9 +116,20 @@ TEST(PgxFileStore, FontsAreSharedAndSizesRoundHalfToEven)
     QFont pixels(QStringLiteral("Arial"));
     pixels.setPixelSize(16);   // 16 pixels at 96 dpi are 12 points
     a.InsertText(0, 0, 1, 1, pixels, 0, 0, 0, false, false, QString(), false, 0, 0, 0, 0, 0, 0, true);
+    // The same font object changed between two items: the second sees the change.
+    QFont mesma(QStringLiteral("Arial"));
+    mesma.setPointSize(7);
+    a.InsertText(0, 0, 1, 1, mesma, 0, 0, 0, false, false, QString(), false, 0, 0, 0, 0, 0, 0, true);
+    mesma.setPointSize(20);
+    mesma.setBold(true);
+    a.InsertText(0, 0, 1, 1, mesma, 0, 0, 0, false, false, QString(), false, 0, 0, 0, 0, 0, 0, true);
     a.NewPage(2);
     const auto v = itens(a, 1);
-    ASSERT_EQ(v.size(), 6u);
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_EQ(v[6].FontSize, 7);
+    EXPECT_EQ(v[6].Bold, 0);
+    EXPECT_EQ(v[7].FontSize, 20);
+    EXPECT_EQ(v[7].Bold, -1);
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(v[i].FontIndex, casos[i].indice) << i;
         EXPECT_EQ(v[i].FontSize, casos[i].tamanho) << i;

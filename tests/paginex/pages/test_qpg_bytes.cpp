@@ -68,18 +68,7 @@ protected:
         arq.NewPage(3);   // completes page 2
     }
 
-    bool salva(int de, int ate)
-    {
-        if (!arq.OpenText(de, ate))
-            return false;
-        for (int p = de; p <= ate; ++p) {
-            if (p > de)
-                arq.NewPageText(p);
-            if (!arq.SavePageText(p, ate))
-                return false;
-        }
-        return arq.CloseText();
-    }
+    bool salva(int de, int ate) { return teste::salvaPaginas(arq, de, ate); }
 
     QTemporaryDir dir;
     QString bmp;

@@ -66,15 +66,7 @@ protected:
     bool salva(const QString &nome, int de, int ate)
     {
         a.QPGFileName = dir.filePath(nome);
-        if (!a.OpenText(de, ate))
-            return false;
-        for (int p = de; p <= ate; ++p) {
-            if (p > de)
-                a.NewPageText(p);
-            if (!a.SavePageText(p, ate))
-                return false;
-        }
-        return a.CloseText();
+        return teste::salvaPaginas(a, de, ate);
     }
 
     QTemporaryDir dir;
