@@ -189,6 +189,8 @@ protected:
     // Lengths of the extender are given in the container's unit: the form's scale for a
     // control placed on the form, twips inside another control.
     int escalaDoContainer() const;
+    // Called once the form has given the control its name.
+    virtual void nomeado() {}
     // Called after the height was set (fields re-fit, sections refresh).
     virtual void alturaMudou() {}
     // The host's sink for the mouse events of this control, if it has any.

@@ -60,6 +60,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    // A new label's caption is its name.
+    void nomeado() override
+    {
+        if (m_caption.isEmpty())
+            m_caption = Name();
+    }
 
 private:
     Fonte *m_fonte;

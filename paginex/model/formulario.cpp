@@ -97,6 +97,7 @@ void Formulario::registra(Controle *c, const QString &nome, std::int32_t index)
     c->setObjectName(unico);
     c->setIndex(index);
     m_controles.append(c);
+    c->nomeado();
     c->aplicaModo();
     empilha();
 }

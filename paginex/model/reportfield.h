@@ -131,6 +131,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     EventosMouse *eventosMouse() const override { return m_eventos; }
+    // A new field's caption is its name.
+    void nomeado() override
+    {
+        if (m_caption.isEmpty())
+            m_caption = Name();
+    }
 
 private:
     void mudaAltura(double twips);

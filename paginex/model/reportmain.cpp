@@ -54,8 +54,16 @@ const MemberTable<ReportMain> &ReportMain::tabela()
             m.dispid = DispRecordset;
             m.name = QStringLiteral("Recordset");
             m.type = ValueType::Object;
-            m.get = [](const M &c) { return rt::Variant(c.Recordset()); };
-            m.set = [](M &c, const rt::Variant &v) { c.setRecordset(v.type() == rt::Variant::Object ? v.toObject() : nullptr); };
+            // Late-bound hosts pass an object that implements the record source as well.
+            m.get = [](const M &c) { return rt::Variant(dynamic_cast<QObject *>(c.Recordset().get())); };
+            m.set = [](M &c, const rt::Variant &v) {
+                QObject *objeto = v.type() == rt::Variant::Object ? v.toObject() : nullptr;
+                auto *fonte = dynamic_cast<FonteRegistros *>(objeto);
+                if (objeto && !fonte)
+                    throw rt::Error(rt::ErrTypeMismatch);
+                // The host owns the object; the control only refers to it.
+                c.setRecordset(fonte ? std::shared_ptr<FonteRegistros>(fonte, [](FonteRegistros *) {}) : nullptr);
+            };
             return m;
         }(),
         // The unit first: a report form's lengths are read in it.
@@ -191,11 +199,11 @@ double ReportMain::LarguraUtil() const
     return p ? converteDe(p->scaleWidth(), true) : 0;
 }
 
-void ReportMain::setRecordset(QObject *recordset)
+void ReportMain::setRecordset(std::shared_ptr<FonteRegistros> recordset)
 {
     if (!modoExecucao() || m_rodando)
         return;
-    m_recordset = recordset;
+    m_recordset.setIObject(std::move(recordset));
 }
 
 // ---- Paper ----
@@ -630,6 +638,14 @@ void ReportMain::Ativar()
     try {
         if (printers().count() <= 0)
             throw rt::Error(ErroSemImpressora);
+        if (m_numeroRegistros == 0 && m_recordset.IObject()) {
+            if (m_recordset.ForwardOnly())
+                throw rt::Error(ErroSomenteAvanco);
+            if (m_recordset.RecordCount() == 0)
+                throw rt::Error(ErroSemRegistros);
+        }
+        if (const QString titulo = m_titulo.trimmed(); !titulo.isEmpty())
+            QGuiApplication::setApplicationDisplayName(titulo.left(40));
         if (const FabricaMotor &criar = MotorRegistrado()) {
             m_motor = criar();
             if (m_motor)

@@ -11,6 +11,7 @@
 #include "paginex/model/controle.h"
 #include "paginex/model/eventos.h"
 #include "paginex/model/motor.h"
+#include "paginex/platform/fonteregistros.h"
 
 #include <QPointer>
 
@@ -86,8 +87,11 @@ public:
     std::int32_t PaginaAtual() const;
     double AlturaUtil() const;
     double LarguraUtil() const;
-    QObject *Recordset() const { return m_recordset; }
-    void setRecordset(QObject *recordset);
+    // The host's records. Accepted only at run time and outside a run; null clears it.
+    std::shared_ptr<FonteRegistros> Recordset() const { return m_recordset.IObject(); }
+    void setRecordset(std::shared_ptr<FonteRegistros> recordset);
+    // The recordset adapter the engine reads through (empty when no recordset is set).
+    const clsRecordset &adaptador() const { return m_recordset; }
     double AlturaPapel() const;
     void setAlturaPapel(double valor);
     double LarguraPapel() const;
@@ -226,7 +230,7 @@ private:
 
     bool m_rodando = false;
     std::unique_ptr<MotorRelatorio> m_motor;
-    QPointer<QObject> m_recordset;
+    clsRecordset m_recordset;
     EventosReportMain *m_eventos = nullptr;
 
     // Lengths in twips.

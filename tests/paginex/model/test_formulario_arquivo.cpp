@@ -73,8 +73,7 @@ TEST_F(ModeloTeste, DefaultsAreNotWritten)
 {
     ReportMain *r = relatorio();
     ReportSection *s = secao("Detalhe", secDetalhe);
-    ReportField *campo = form->adiciona<ReportField>("fldNome", s);
-    campo->setCaption("fldNome");
+    form->adiciona<ReportField>("fldNome", s);
     const QByteArray json = FormularioParaJson(*form);
     const QJsonObject rel = controleNoJson(json, "Relatorio").value("Properties").toObject();
     // A new report differs from the persisted defaults only in Titulo ("" against its name)

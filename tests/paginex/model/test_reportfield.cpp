@@ -46,6 +46,7 @@ TEST_F(CampoTeste, DefaultsOfANewField)
     EXPECT_DOUBLE_EQ(campo->Width(), 480);
     EXPECT_DOUBLE_EQ(campo->Height(), campo->alturaAjustada(1));
     EXPECT_EQ(campo->Container(), detalhe);
+    EXPECT_EQ(campo->Caption(), "fldValor");
     const auto *caption = ReportField::tabela().byName("Caption");
     EXPECT_EQ(caption->defaultValue(*campo).toString(), "fldValor");
     EXPECT_EQ(ReportField::tabela().byName("BordaLargura")->persisted, "BordaLagura");

@@ -378,3 +378,55 @@ TEST_F(ModeloTeste, MostraSecoesRestacksBandsInReportOrder)
     form->relatorio()->MostraSecoes();
     EXPECT_DOUBLE_EQ(detalhe->Top(), topo);
 }
+
+namespace {
+
+struct FonteFalsa : FonteRegistros {
+    std::int32_t registros = 0;
+    bool avanco = false;
+    std::int32_t RecordCount() override { return registros; }
+    std::int32_t AbsolutePosition() override { return -1; }
+    bool ForwardOnly() const override { return avanco; }
+    bool Eof() override { return true; }
+    bool Bof() override { return true; }
+    void MoveFirst() override {}
+    void MoveNext() override {}
+    void MovePrevious() override {}
+    rt::Variant Valor(const QString &) override { return rt::Variant::null(); }
+};
+
+} // namespace
+
+TEST_F(ModeloTeste, RecordsetChecksBeforeTheEngine)
+{
+    ReportMain *r = relatorio();
+    Registro eventos;
+    r->setEventos(&eventos);
+    auto fonte = std::make_shared<FonteFalsa>();
+    r->setRecordset(fonte);
+    EXPECT_EQ(r->Recordset(), nullptr);   // not at design time
+    form->setModoExecucao(true);
+    r->setRecordset(fonte);
+    EXPECT_EQ(r->Recordset(), fonte);
+    EXPECT_EQ(r->adaptador().RecordCount(), 0);
+
+    fonte->avanco = true;
+    r->Ativar();
+    fonte->avanco = false;
+    r->Ativar();
+    fonte->registros = 5;
+    r->Ativar();
+    EXPECT_EQ(eventos.erros, (QList<std::int32_t>{ErroSomenteAvanco, ErroSemRegistros}));
+    // With a record count from the host the recordset is not consulted.
+    fonte->registros = 0;
+    r->setNumeroRegistros(3);
+    eventos.erros.clear();
+    r->Ativar();
+    EXPECT_TRUE(eventos.erros.isEmpty());
+
+    // Late binding takes Nothing, and refuses an object that is no record source.
+    EXPECT_TRUE(r->invoke(ReportMain::DispRecordset, InvokeKind::PropertyPutRef, {rt::Variant(static_cast<QObject *>(nullptr))}).ok());
+    EXPECT_EQ(r->Recordset(), nullptr);
+    EXPECT_EQ(r->invoke(ReportMain::DispRecordset, InvokeKind::PropertyPutRef, {rt::Variant(static_cast<QObject *>(r))}).error,
+              ErrTypeMismatch);
+}
