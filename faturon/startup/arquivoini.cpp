@@ -164,9 +164,15 @@ bool ArquivoIni::define(const QString &secao, const QString &chave, const QStrin
 bool ArquivoIni::salva() const
 {
     try {
-        QString texto;
+        qsizetype tamanho = 0;
         for (const Linha &l : m_linhas)
-            texto += l.texto + m_quebra;
+            tamanho += l.texto.size() + m_quebra.size();
+        QString texto;
+        texto.reserve(tamanho);
+        for (const Linha &l : m_linhas) {
+            texto += l.texto;
+            texto += m_quebra;
+        }
         const QByteArray bytes = rt::toCp1252(texto);
         QSaveFile f(m_caminho);
         if (m_caminho.isEmpty() || !f.open(QIODevice::WriteOnly))
