@@ -1,13 +1,12 @@
 #include "pgxfile.h"
 
+#include "paginex/pages/avisoerro.h"
 #include "paginex/pages/cedente_p.h"
 #include "paginex/pages/saidaqpg_p.h"
 #include "paginex/platform/utilitarios.h"
 #include "runtime/format.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -46,12 +45,6 @@ void caneta(PgxItem &it, qint32 estilo, qint16 largura, qint32 modo, qint32 cor)
     it.DrawWidth = largura;
     it.DrawMode = modo;
     it.ForeColor = cor;
-}
-
-void mostraErroCritico(const QString &texto)
-{
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QMessageBox::critical(nullptr, QStringLiteral("Paginex"), texto);
 }
 
 } // namespace
@@ -440,7 +433,7 @@ bool PgxFile::OpenText(qint32 PageIni, qint32 PageFin)
         return true;
     falhaSalvar(erro);
     if (!ModoSilencioso)
-        (AvisoErro ? AvisoErro : mostraErroCritico)(erro);
+        (AvisoErro ? AvisoErro : MostraErroArquivo)(erro);
     return false;
 }
 

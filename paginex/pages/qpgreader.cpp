@@ -187,7 +187,12 @@ bool QpgReader::leRegistro(qint64 pos, qint64 fim, QpgItem &s)
         if (unicode()) {
             if (it.TextLength % 2 != 0)
                 return falha(QStringLiteral("The text of the record at position %1 has an odd number of bytes.").arg(pos));
-            s.Text = QString::fromUtf16(reinterpret_cast<const char16_t *>(d + it.TextPos - 1), it.TextLength / 2);
+            // The text may lie at any byte position: copy it rather than read it in place.
+            s.Text.resize(it.TextLength / 2);
+            const char *t = d + it.TextPos - 1;
+            QChar *c = s.Text.data();
+            for (qsizetype k = 0; k < s.Text.size(); ++k)
+                c[k] = QChar(static_cast<char16_t>(le::get16(t + 2 * k)));
         } else {
             s.Text = rt::fromCp1252(d + it.TextPos - 1, it.TextLength);
         }

@@ -202,6 +202,37 @@ TEST_F(QpgBytes, ImagesOptionOffLeavesPicturesOut)
     EXPECT_EQ(b[117 - 1], 'L');
 }
 
+// A surface that measures auto-sized texts: the saved record carries the measured box.
+class Medidor : public pgx::PgxDispositivo {
+public:
+    void desenha(const pgx::PgxItem &, const QString &, const PgxFile &) override {}
+    QRect medeAutoTamanho(const pgx::PgxItem &item, const QString &texto, const PgxFile &) override
+    {
+        return QRect(item.X - 15, item.Y, 30 * static_cast<int>(texto.size()), 240);
+    }
+};
+
+TEST_F(QpgBytes, AutoSizedTextsAreSavedWithTheMeasuredBox)
+{
+    Medidor medidor;
+    arq.setPictureExport(&medidor);
+    arq.InsertText(300, 40, 10, 10, fonte("Arial", 10), 0, 0, 0, false, true, QStringLiteral("=[Pagina]x"),
+                   true, 0, 0, 0, 0, 0xFFFFFF, 0, true);
+    arq.InsertText(300, 40, 10, 10, fonte("Arial", 10), 0, 0, 0, false, false, QStringLiteral("fixo"),
+                   false, 0, 0, 0, 0, 0xFFFFFF, 0, true);
+    arq.NewPage(2);
+    ASSERT_TRUE(salva(1, 1));
+    const QByteArray b = teste::leArquivo(arq.QPGFileName);
+    // Fonts "Arial;" at 113, one-page table at 119, first record at 123 (measured on "1x").
+    EXPECT_EQ(teste::long_(b, 123 + 1), 285);
+    EXPECT_EQ(teste::long_(b, 123 + 9), 60);
+    EXPECT_EQ(teste::long_(b, 123 + 13), 240);
+    EXPECT_EQ(b[123 + 36 - 1], 0);   // AutoSize written as 0
+    // The second keeps its own box: it starts after 78 + 4 bytes.
+    EXPECT_EQ(teste::long_(b, 205 + 1), 300);
+    EXPECT_EQ(teste::long_(b, 205 + 9), 10);
+}
+
 TEST_F(QpgBytes, TargetNameDecidesTheKind)
 {
     arq.InsertLine(0, 0, 1, 1, 0, 1, 13, 0, true);

@@ -158,6 +158,17 @@ TEST_F(Ida, DumpNamesTheFields)
     EXPECT_FALSE(erro.isEmpty());
 }
 
+// A kept page file (one byte per character, three pages, a picture repeated) dumps exactly as
+// reviewed: the field names and order are what scripts and golden files rely on.
+TEST(QpgDump, KeptSampleMatchesItsReviewedDump)
+{
+    QBuffer saida;
+    saida.open(QIODevice::WriteOnly);
+    QString erro;
+    ASSERT_TRUE(pgx::DumpQpg(QStringLiteral(FIXTURES_DIR "/amostra.qpg"), saida, erro)) << erro.toStdString();
+    EXPECT_EQ(saida.data(), teste::leArquivo(QStringLiteral(FIXTURES_DIR "/amostra.json")));
+}
+
 // Damaged files: each case changes a good file and must fail with a message that names the fault.
 TEST_F(Ida, DamagedFilesGiveAClearError)
 {
