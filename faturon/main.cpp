@@ -1,21 +1,21 @@
-// The `faturon` program.
+// The `faturon` program: the command line decides between the windows and the headless commands.
+#include "faturon/orders/frm_pedido.h"
+#include "faturon/startup/linhacomando.h"
+#include "faturon/startup/mensageiro_janelas.h"
 #include "faturon/version.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
+#include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("faturon"));
-    QCoreApplication::setApplicationVersion(faturon::versaoPrograma());
-
-    const QStringList args = app.arguments().mid(1);
-    QTextStream out(stdout);
-    if (args.contains(QLatin1String("--version"))) {
-        out << faturon::tituloPrograma() << " " << faturon::versaoPrograma() << "\n";
-        return 0;
-    }
-    out << "Usage: faturon [--help] [--version]\n";
-    return args.contains(QLatin1String("--help")) ? 0 : 1;
+    return faturon::ExecutaLinhaComando(argc, argv, [](int n, char **v) {
+        QApplication app(n, v);
+        QApplication::setApplicationName(QStringLiteral("faturon"));
+        QApplication::setApplicationVersion(faturon::versaoPrograma());
+        faturon::MensageiroJanelas mensagens;
+        faturon::defineMensageiro(&mensagens);
+        const int status = faturon::ExecutaProgramaJanelas();
+        faturon::defineMensageiro(nullptr);
+        return status;
+    });
 }

@@ -59,6 +59,9 @@ bool SuiteDemoExiste(const QString &pasta);
 bool CriaSuiteDemo(const QString &pasta, const OpcoesDemo &opcoes, ConfiguracaoDemo &configuracao,
                    QString &erro);
 
+// The settings that pass every check on a demo suite written into `pasta`.
+ConfiguracaoDemo ConfiguracaoSuiteDemo(const QString &pasta);
+
 // Writes the whole "Faturon.INI" at `arquivoIni` with the demo's settings (printer: none, so
 // the system's default printer is used).
 bool GravaIniDemo(const ConfiguracaoDemo &configuracao, const QString &arquivoIni);

@@ -1,0 +1,20 @@
+#pragma once
+// Waiting while window events keep being processed, and the slot through which modal dialogs
+// hand back their result.
+
+#include "runtime/variant.h"
+
+#include <functional>
+
+namespace faturon {
+
+// Returns after `segundos`, processing window events meanwhile (when an application exists).
+void Espera(double segundos);
+// Replaces the wait (tests install one that does not sleep); an empty function restores it.
+void DefineEspera(std::function<void(double)> espera);
+
+// The program-wide result of a modal dialog: a lookup's code or Null; the configuration
+// dialog's "nothing applied" (true) or "applied" (false).
+extern rt::Variant ValorRetorno;
+
+} // namespace faturon

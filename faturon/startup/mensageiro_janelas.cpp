@@ -1,0 +1,39 @@
+#include "faturon/startup/mensageiro_janelas.h"
+
+#include "faturon/version.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace faturon {
+
+namespace {
+
+QMessageBox::StandardButton mostra(QMessageBox::Icon icone, const QString &texto, const QString &titulo,
+                                   QMessageBox::StandardButtons botoes)
+{
+    QString corpo = texto;
+    corpo.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox caixa(icone, titulo.isEmpty() ? tituloPrograma() : titulo, corpo, botoes,
+                      QApplication::activeWindow());
+    return QMessageBox::StandardButton(caixa.exec());
+}
+
+} // namespace
+
+void MensageiroJanelas::erro(const QString &texto, const QString &titulo)
+{
+    mostra(QMessageBox::Critical, texto, titulo, QMessageBox::Ok);
+}
+
+void MensageiroJanelas::informacao(const QString &texto, const QString &titulo)
+{
+    mostra(QMessageBox::Information, texto, titulo, QMessageBox::Ok);
+}
+
+bool MensageiroJanelas::pergunta(const QString &texto, const QString &titulo)
+{
+    return mostra(QMessageBox::Question, texto, titulo, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+} // namespace faturon

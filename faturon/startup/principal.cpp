@@ -1,0 +1,166 @@
+#include "faturon/startup/principal.h"
+
+#include "faturon/startup/bases.h"
+#include "faturon/startup/configuracao.h"
+#include "faturon/startup/espera.h"
+#include "faturon/startup/mensageiro.h"
+#include "faturon/startup/pastaprograma.h"
+#include "faturon/startup/verificacoes.h"
+#include "faturon/upgrade/atualizacao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace faturon {
+
+namespace {
+
+constexpr int QuadrosProgresso = 10;
+
+// The upgrade writes its lines on the same surface and lets windows breathe between steps.
+class RelatoSuperficie final : public upgrade::Relato {
+public:
+    explicit RelatoSuperficie(Superficie &s) : m_superficie(s) {}
+    void linha(const QString &texto) override { m_superficie.linha(texto); }
+    void progresso(int, int) override
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+    }
+
+private:
+    Superficie &m_superficie;
+};
+
+QString comBarra(QString pasta)
+{
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    return pasta;
+}
+
+QString pastaExecutavel()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                        : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+} // namespace
+
+QString AnfitriaoInicio::pastaPrograma() { return PastaPrograma(); }
+QString AnfitriaoInicio::arquivoSuite() { return ArquivoLojaSuite(); }
+QStringList AnfitriaoInicio::impressoras() { return ImpressorasInstaladas(); }
+
+void Progresso::MostraProgresso(const QString &texto)
+{
+    if (!texto.isEmpty())
+        m_superficie.defineInfo(texto);
+    if (m_contador < QuadrosProgresso)
+        m_superficie.pintaQuadro(m_contador++, true);
+    Espera(0.2);
+}
+
+void Progresso::ReiniciaProgresso()
+{
+    for (int i = 0; i < QuadrosProgresso; ++i)
+        m_superficie.pintaQuadro(i, false);
+    m_superficie.defineInfo(QString());
+    m_contador = 0;
+}
+
+QString TextoPerguntaConfiguracao()
+{
+    return QStringLiteral("O Sistema de Faturon precisa receber algumas informações sobre os módulos do Gestalix "
+                          "para que possa ser executado corretamente.\r\n\r\n"
+                          "Deseja executar o módulo de configuração agora?");
+}
+
+void PreparaPastaPrograma(const QString &pasta, const QString &pastaDados)
+{
+    const QString destino = comBarra(pasta);
+    const QString origem = comBarra(pastaDados);
+    if (QDir(destino) == QDir(origem) || QFileInfo::exists(destino + QStringLiteral("Faturon.INI")))
+        return;
+    for (const char *nome : {"NFConfig.txt", "CFOP.txt", "Faturon.html"}) {
+        const QString arquivo = QString::fromLatin1(nome);
+        if (!QFileInfo::exists(destino + arquivo))
+            QFile::copy(origem + arquivo, destino + arquivo);
+    }
+    QFile marca(destino + QStringLiteral("Faturon.INI"));
+    marca.open(QIODevice::WriteOnly);
+}
+
+bool PassagemInicio(AnfitriaoInicio &anfitriao, Progresso &progresso)
+{
+    Superficie &superficie = anfitriao.superficie();
+    superficie.limpa();
+    ClientesAberto = EstoqueAberto = PagRecAberto = FinanceiroAberto = false;
+    progresso.ReiniciaProgresso();
+
+    progresso.MostraProgresso(QStringLiteral("Crianto variáveis de ambiente do aplicativo..."));
+    const QString pasta = comBarra(anfitriao.pastaPrograma());
+    PreparaPastaPrograma(pasta, pastaExecutavel());
+
+    progresso.MostraProgresso(QStringLiteral("Carregando configurações do usuário..."));
+    Ajustes = LeConfiguracao(pasta + QStringLiteral("Faturon.INI"), anfitriao.arquivoSuite());
+
+    RelatoSuperficie relato(superficie);
+    progresso.MostraProgresso(QStringLiteral("Abrindo Bases de Dados: Clientes..."));
+    ClientesAberto = AbreClientes();
+    if (ClientesAberto && !upgrade::AtualizaClientes(MotorBases(), dbClientes, relato))
+        return false;
+
+    progresso.MostraProgresso(QStringLiteral("Abrindo Bases de Dados: Estoque..."));
+    EstoqueAberto = AbreEstoque();
+    if (EstoqueAberto
+        && !upgrade::AtualizaEstoque(MotorBases(), dbEstoque, {Ajustes.Empresa, pasta, 0}, relato))
+        return false;
+
+    progresso.MostraProgresso(QStringLiteral("Abrindo Bases de Dados: Pagar/Receber..."));
+    PagRecAberto = AbrePagRec();
+    progresso.MostraProgresso(QStringLiteral("Abrindo Bases de Dados: Financeiro..."));
+    FinanceiroAberto = AbreFinanceiro();
+
+    if (!(ClientesAberto && EstoqueAberto && PagRecAberto && FinanceiroAberto))
+        return false;
+    progresso.MostraProgresso(QStringLiteral("Verificando integridade dos arquivos..."));
+    if (!VerificaBases(Ajustes, superficie))
+        return false;
+    if (!VerificaImpressora(Ajustes.ImpressoraNF, superficie, [&] { return anfitriao.impressoras(); }))
+        return false;
+    progresso.MostraProgresso(QStringLiteral("Carregando..."));
+    progresso.MostraProgresso(QStringLiteral("Finalizando..."));
+    return true;
+}
+
+ResultadoInicio Main(AnfitriaoInicio &anfitriao)
+{
+    anfitriao.mostraSplash();
+    Progresso progresso(anfitriao.superficie());
+    ResultadoInicio resultado = ResultadoInicio::Recusado;
+    for (;;) {
+        if (PassagemInicio(anfitriao, progresso)) {
+            anfitriao.abrePedido();
+            resultado = ResultadoInicio::PedidoAberto;
+            break;
+        }
+        if (!mensageiro().pergunta(TextoPerguntaConfiguracao(), QStringLiteral("Configuração")))
+            break;
+        anfitriao.executaConfiguracao();
+    }
+    if (resultado == ResultadoInicio::Recusado)
+        FechaBases();   // the program ends as if the order window had closed
+    anfitriao.fechaSplash();
+    return resultado;
+}
+
+ResultadoInicio Reinicia(AnfitriaoInicio &anfitriao)
+{
+    anfitriao.mostraSplash();
+    anfitriao.fechaPedido();
+    return Main(anfitriao);
+}
+
+} // namespace faturon
