@@ -123,14 +123,23 @@ public:
     PgxDispositivo *pictureExport() const { return m_pictureExport; }
 
     // --- saving ---
+    // Starts a save of pages PageIni..PageFin to QPGFileName (".qpg" is appended to an unknown
+    // extension). The target is written under a temporary name and replaced only by CloseText,
+    // so a cancelled or failed save leaves the user's earlier file as it was. False on failure,
+    // with UltimoErro() and, unless ModoSilencioso, AvisoErro.
     bool OpenText(qint32 PageIni, qint32 PageFin);
+    // Where page PageNumber starts; SavePageText records it too when the caller skips this.
     void NewPageText(qint32 PageNumber);
     bool SavePageText(qint32 PageNumber, qint32 EndPage);
+    // Completes the file and puts it in place; pages never saved are left empty. True on success.
     bool CloseText();
+    // Abandons the save; the earlier target file stays. True when nothing went wrong.
     bool KillText();
+    // The files the last save wrote, joined with "|", the main file first.
     QString ExportFileList() const { return m_exportados.join(QLatin1Char('|')); }
     // The reason of the last failed save step.
     QString UltimoErro() const { return m_ultimoErro; }
+    // For export kinds that write more than one file.
     void adicionaArquivoExportado(const QString &nome) { m_exportados << nome; }
     // Characters of the last save that had no Windows-1252 byte and were written as "?".
     qint64 CaracteresSubstituidos() const { return m_substituidos; }

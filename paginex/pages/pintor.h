@@ -1,0 +1,97 @@
+#pragma once
+// PgxPintor: draws stored page items on any QPainter surface (preview page, image, printer, PDF).
+// The painter works in device pixels; `tppX`/`tppY` are the surface's twips per pixel. Texts are
+// laid out in whole device pixels the way the page was measured: rectangle from the twips box,
+// auto size, background, borders, then aligned, justified, vertically aligned or rotated text.
+
+#include "paginex/pages/pgxfile.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QRect>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+
+namespace pgx {
+
+// The colour of a stored 0x00BBGGRR value; negative values are system colours (low 24 bits).
+QColor CorDoItem(qint32 cor);
+// The fixed system colour table (index 0..30; anything else is black), so that output does not
+// depend on the desktop theme.
+QColor CorDoSistema(int indice);
+// The installed family that stands for a font name of the report: Arial, Times New Roman and
+// Courier New (and their usual relatives) map to their metric twins, others pass unchanged.
+QString FamiliaDaFonte(const QString &nome);
+
+class PgxPintor : public PgxDispositivo {
+public:
+    // Fonts follow the resolution of the painter's device.
+    PgxPintor(QPainter &painter, double tppX, double tppY, bool impressora = false);
+
+    bool ehImpressora() const override { return m_impressora; }
+    void desenha(const PgxItem &item, const QString &texto, const PgxFile &pagina) override;
+    // The box in twips (relative to the printable area) that an auto-sized text takes here.
+    QRect medeAutoTamanho(const PgxItem &item, const QString &texto, const PgxFile &pagina) override;
+
+    // One line of the line layout: its text, the spaces it counts as breaks, the free space left
+    // (pixels) and whether it ends its paragraph.
+    struct Linha {
+        QString texto;
+        int quebras = 0;
+        int livre = 0;
+        bool fimParagrafo = false;
+    };
+    // Breaks `texto` into the lines that fit `largura` × `altura` pixels (dropped lines are not
+    // returned). `hifen` lets words break after a hyphen (justified text).
+    static std::vector<Linha> quebraLinhas(const QString &texto, const QFontMetrics &fm, int largura,
+                                           int altura, bool wordWrap, bool hifen);
+
+private:
+    void texto(const PgxItem &item, const QString &texto, const PgxFile &pagina);
+    void linha(const PgxItem &item, const PgxFile &pagina);
+    void forma(const PgxItem &item, const PgxFile &pagina);
+    void figura(const PgxItem &item, const QString &arquivo, const PgxFile &pagina);
+    // Selects the item's font; the metrics are those of the surface.
+    const QFontMetrics &fonte(const PgxItem &item, const PgxFile &pagina);
+    QRect retangulo(const PgxItem &item, const PgxFile &pagina) const;
+    QRect autoTamanho(const PgxItem &item, const QString &texto, QRect r, const QFontMetrics &fm) const;
+    void layoutLinhas(const PgxItem &item, const QString &texto, const QRect &r, const QFontMetrics &fm);
+    void rotacionado(const PgxItem &item, const QString &texto, const QRect &r, const QFontMetrics &fm);
+    void caneta(qint32 drawStyle, int drawWidth, qint32 cor);
+
+    QPainter &m_p;
+    QPaintDevice *m_dispositivo;
+    double m_tppX, m_tppY;
+    bool m_impressora;
+    // The last font: pages repeat the same few fonts item after item.
+    struct ChaveFonte {
+        QString nome;
+        qint16 tamanho = -1, negrito = 0, italico = 0, riscado = 0, sublinhado = 0;
+        bool operator==(const ChaveFonte &) const = default;
+    };
+    ChaveFonte m_chave;
+    QFont m_fonte;
+    std::optional<QFontMetrics> m_fm;
+};
+
+} // namespace pgx
+
+namespace pgx {
+
+// The paper of the store's pages in twips: the recorded paper, or A4 portrait when none was set.
+QSizeF TamanhoDaPagina(const PgxFile &arquivo);
+
+// Page `pagina` drawn on a white image at `dpi` (96 = the screen's 15 twips per pixel), the
+// paper's full size, items offset by the store's MLeft/MTop. A null image when the page does
+// not exist. `forcar` leaves out the items that are not printed.
+QImage ImagemDaPagina(PgxFile &arquivo, qint32 pagina, int dpi = 96, bool forcar = false);
+
+} // namespace pgx
