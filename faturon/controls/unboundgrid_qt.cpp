@@ -220,13 +220,19 @@ bool GradeTabela::eventFilter(QObject *objeto, QEvent *evento)
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
     const bool doEditor = objeto == m_editor;
     if (enter) {
-        int codigo = 13;
+        const int shift = (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) ? 1 : 0;
         if (doEditor) {
-            // Leaving the editor commits the cell (the rules may refuse it) and closes it.
+            // The delegate has queued the commit of the cell (the rules may refuse it); move on
+            // after it.
             m_editor = nullptr;
-            m_view->setFocus();
+            QMetaObject::invokeMethod(this, [this, shift] {
+                int codigo = 13;
+                m_model->Linhas().KeyDown(codigo, shift);
+            }, Qt::QueuedConnection);
+            return true;
         }
-        m_model->Linhas().KeyDown(codigo, int(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) ? 1 : 0);
+        int codigo = 13;
+        m_model->Linhas().KeyDown(codigo, shift);
         return codigo == 0;
     }
     if (!doEditor || k->text().size() != 1 || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))

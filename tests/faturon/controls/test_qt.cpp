@@ -86,6 +86,7 @@ TEST_F(Grade, EditorFiltraTeclasEEnterAvanca)
     EXPECT_EQ(editor->text(), QStringLiteral("1,5"));
     tecla(editor, Qt::Key_Return);
     QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the closed editor
     EXPECT_EQ(linhas.Rows(), 1);
     EXPECT_EQ(linhas.Value(0, 0).toDouble(), 1.5);
     EXPECT_EQ(view.currentIndex().column(), 1);
