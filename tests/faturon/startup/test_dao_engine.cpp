@@ -1,0 +1,133 @@
+// Opening databases, the engine's errors, and one transaction over several databases.
+
+#include "test_dao_fixture.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+using namespace faturon::dao;
+using faturon::dao::teste::BancoTeste;
+using faturon::dao::teste::erroDe;
+
+namespace {
+
+class Motor : public BancoTeste {
+protected:
+    // Four databases, each with a table Lanc(Lote Long, Texto Text 20).
+    std::vector<Database> quatro()
+    {
+        std::vector<Database> bases;
+        for (const char *nome : {"clientes.db", "estoque.db", "pagrec.db", "financeiro.db"}) {
+            Database db = novoBanco(QString::fromUtf8(nome));
+            TableDef t = db.CreateTableDef(QStringLiteral("Lanc"));
+            t.Fields().Append(t.CreateField(QStringLiteral("Lote"), dbLong));
+            t.Fields().Append(t.CreateField(QStringLiteral("Texto"), dbText, 20));
+            db.TableDefs().Append(t);
+            bases.push_back(db);
+        }
+        return bases;
+    }
+    static long linhas(Database &db)
+    {
+        Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Count(*) FROM Lanc"), dbOpenSnapshot);
+        return rs.Value(0).toLong();
+    }
+};
+
+TEST_F(Motor, OpenFailuresCarryTheEngineNumbers)
+{
+    EXPECT_EQ(erroDe([&] { motor->OpenDatabase(arquivo(QStringLiteral("falta.db"))); }), ErrArquivoNaoEncontrado);
+    EXPECT_EQ(erroDe([&] { motor->OpenDatabase(pasta.path()); }), ErrCaminhoInvalido);
+    EXPECT_EQ(erroDe([&] { motor->OpenDatabase(arquivo(QStringLiteral("nao/existe/x.db"))); }), ErrCaminhoInvalido);
+    EXPECT_EQ(erroDe([&] { motor->OpenDatabase(QString()); }), ErrCaminhoInvalido);
+    QFile texto(arquivo(QStringLiteral("texto.db")));
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write(QByteArray(4096, 'x'));
+    texto.close();
+    EXPECT_EQ(erroDe([&] { motor->OpenDatabase(texto.fileName()); }), ErrArquivoCorrompido);
+    EXPECT_EQ(erroDe([&] { novoBanco(QStringLiteral("texto.db")); }), ErrBancoExiste);
+    // The engine's error list describes the last error.
+    ASSERT_EQ(motor->Errors().size(), 1u);
+    EXPECT_EQ(motor->Errors()[0].numero, ErrBancoExiste);
+    EXPECT_FALSE(motor->ErrorDescriptions().value(0).isEmpty());
+}
+
+TEST_F(Motor, ReadOnlyFilesAndReopening)
+{
+    {
+        Database db = novoBanco(QStringLiteral("ro.db"));
+        criaProdutos(db);
+        db.Close();
+    }
+    // Asked for, or forced by a file without write permission (root writes anything anyway).
+    QFile::setPermissions(arquivo(QStringLiteral("ro.db")), QFile::ReadOwner);
+    if (geteuid() != 0)
+        EXPECT_FALSE(motor->OpenDatabase(arquivo(QStringLiteral("ro.db"))).Updatable());
+    Database ro = motor->OpenDatabase(arquivo(QStringLiteral("ro.db")), false, true);
+    EXPECT_FALSE(ro.Updatable());
+    EXPECT_EQ(erroDe([&] { ro.Execute(QStringLiteral("DELETE FROM Produtos")); }), ErrSomenteLeitura);
+    Recordset rs = ro.OpenRecordset(QStringLiteral("Produtos"));
+    EXPECT_EQ(erroDe([&] { rs.AddNew(); }), ErrSomenteLeitura);
+    QFile::setPermissions(arquivo(QStringLiteral("ro.db")), QFile::ReadOwner | QFile::WriteOwner);
+
+    // Opening the same file again replaces the earlier handle and its recordsets.
+    Database de_novo = motor->OpenDatabase(arquivo(QStringLiteral("ro.db")));
+    EXPECT_FALSE(ro.IsValid());
+    EXPECT_FALSE(rs.IsValid());
+    EXPECT_TRUE(de_novo.Updatable());
+    EXPECT_EQ(motor->Databases().size(), 1u);
+    Recordset novo = de_novo.OpenRecordset(QStringLiteral("Produtos"));
+    insereProduto(novo, 1, 1, QStringLiteral("ok"));
+    EXPECT_EQ(novo.RecordCount(), 1);
+}
+
+TEST_F(Motor, OneTransactionSpansEveryDatabase)
+{
+    std::vector<Database> bases = quatro();
+    auto posta = [&](int lote) {
+        for (Database &db : bases)
+            db.Execute(QStringLiteral("INSERT INTO Lanc (Lote, Texto) VALUES (%1, 'x')").arg(lote), dbFailOnError);
+    };
+    motor->BeginTrans();
+    posta(1);
+    motor->Rollback();
+    for (Database &db : bases)
+        EXPECT_EQ(linhas(db), 0);
+
+    motor->BeginTrans();
+    posta(2);
+    motor->BeginTrans();        // nested: its rollback keeps the outer work
+    posta(3);
+    EXPECT_EQ(motor->TransactionLevel(), 2);
+    motor->Rollback();
+    motor->CommitTrans(dbForceOSFlush);
+    for (Database &db : bases)
+        EXPECT_EQ(linhas(db), 1);
+    EXPECT_EQ(erroDe([&] { motor->CommitTrans(); }), ErrCommitSemBegin);
+    EXPECT_EQ(erroDe([&] { motor->Rollback(); }), ErrCommitSemBegin);
+
+    // A recordset's writes belong to the transaction too.
+    motor->BeginTrans();
+    Recordset rs = bases[3].OpenRecordset(QStringLiteral("Lanc"));
+    rs.AddNew();
+    rs.SetValue(QStringLiteral("Lote"), 4);
+    rs.Update();
+    motor->Rollback();
+    EXPECT_EQ(linhas(bases[3]), 1);
+}
+
+TEST_F(Motor, AWriteLockedByAnotherProgramRaisesLocked)
+{
+    Database db = novoBanco();
+    criaProdutos(db);
+    Engine outro(arquivo(QStringLiteral("outro-workspace.db")));
+    Database alheio = outro.OpenDatabase(arquivo(QStringLiteral("estoque.db")));
+    outro.BeginTrans();
+    alheio.Execute(QStringLiteral("INSERT INTO Produtos (Empresa, Codigo) VALUES (1, 1)"));
+    EXPECT_EQ(erroDe([&] { db.Execute(QStringLiteral("INSERT INTO Produtos (Empresa, Codigo) VALUES (1, 2)")); }), ErrBloqueado);
+    outro.Rollback();
+    db.Execute(QStringLiteral("INSERT INTO Produtos (Empresa, Codigo) VALUES (1, 2)"));
+}
+
+} // namespace
