@@ -1,11 +1,12 @@
 #include "paginex/pages/pintor.h"
 
+#include "paginex/platform/utilitarios.h"
+
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace pgx {
@@ -66,26 +67,6 @@ bool temQuebraOuTab(const QString &s)
 }
 
 } // namespace
-
-QColor CorDoSistema(int indice)
-{
-    // The classic desktop scheme, fixed so that output is the same on every machine.
-    static constexpr std::array<QRgb, 31> tabela = {
-        0xD4D0C8, 0x3A6EA5, 0x0A246A, 0x808080, 0xD4D0C8, 0xFFFFFF, 0x000000, 0x000000,
-        0x000000, 0xFFFFFF, 0xD4D0C8, 0xD4D0C8, 0x808080, 0x0A246A, 0xFFFFFF, 0xD4D0C8,
-        0x808080, 0x808080, 0x000000, 0xD4D0C8, 0xFFFFFF, 0x404040, 0xD4D0C8, 0x000000,
-        0xFFFFE1, 0xB5B5B5, 0x000080, 0xA6CAF0, 0xC0C0C0, 0x0A246A, 0xD4D0C8};
-    if (indice < 0 || indice >= int(tabela.size()))
-        return QColor(Qt::black);
-    return QColor::fromRgb(tabela[std::size_t(indice)]);
-}
-
-QColor CorDoItem(qint32 cor)
-{
-    if (cor < 0)
-        return CorDoSistema(cor & 0xFFFFFF);
-    return QColor(cor & 0xFF, (cor >> 8) & 0xFF, (cor >> 16) & 0xFF);
-}
 
 QString FamiliaDaFonte(const QString &nome)
 {
@@ -187,10 +168,10 @@ void PgxPintor::texto(const PgxItem &item, const QString &texto, const PgxFile &
         r = autoTamanho(item, texto, r, fm);
 
     if (item.BackColor != kBranco)
-        m_p.fillRect(r, CorDoItem(item.BackColor));
+        m_p.fillRect(r, CorQt(item.BackColor));
 
     if (item.BorderWidth > 0 && item.Border != 0) {
-        QPen pen(CorDoItem(item.BorderColor), 0, estiloBorda(item.BorderStyle), Qt::SquareCap, Qt::BevelJoin);
+        QPen pen(CorQt(item.BorderColor), 0, estiloBorda(item.BorderStyle), Qt::SquareCap, Qt::BevelJoin);
         m_p.setPen(pen);
         m_p.setBrush(Qt::NoBrush);
         int esq = r.left(), topo = r.top(), dir = r.right() + 1, baixo = r.bottom() + 1;
@@ -214,7 +195,7 @@ void PgxPintor::texto(const PgxItem &item, const QString &texto, const PgxFile &
         return;
 
     m_p.setBackgroundMode(Qt::TransparentMode);
-    m_p.setPen(CorDoItem(item.ForeColor));
+    m_p.setPen(CorQt(item.ForeColor));
     m_p.setFont(m_fonte);
 
     if (item.Angle != 0) {
@@ -416,7 +397,7 @@ void PgxPintor::caneta(qint32 drawStyle, int drawWidth, qint32 cor)
 {
     const int largura = std::max(1, drawWidth);
     // Width 1 is one device pixel whatever the scale; wider pens are geometric.
-    QPen pen(CorDoItem(cor), largura <= 1 ? 0 : largura, estiloTraco(drawStyle), Qt::FlatCap, Qt::MiterJoin);
+    QPen pen(CorQt(cor), largura <= 1 ? 0 : largura, estiloTraco(drawStyle), Qt::FlatCap, Qt::MiterJoin);
     if (largura > 1 && drawStyle != 5)
         pen.setStyle(Qt::SolidLine);   // wide pens are always solid
     m_p.setPen(pen);
@@ -437,7 +418,7 @@ void PgxPintor::forma(const PgxItem &item, const PgxFile &pagina)
     m_p.setBackgroundMode(item.FillStyle == 1 ? Qt::TransparentMode : Qt::OpaqueMode);
     m_p.setBackground(Qt::white);
     caneta(item.DrawStyle, item.DrawWidth, item.ForeColor);
-    m_p.setBrush(QBrush(CorDoItem(item.FillColor), estiloPreenchimento(item.FillStyle)));
+    m_p.setBrush(QBrush(CorQt(item.FillColor), estiloPreenchimento(item.FillStyle)));
 
     const double x = item.X + pagina.MLeft, y = item.Y + pagina.MTop;
     double lado, dx = 0, dy = 0;

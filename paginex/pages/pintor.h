@@ -22,11 +22,6 @@ class QPaintDevice;
 
 namespace pgx {
 
-// The colour of a stored 0x00BBGGRR value; negative values are system colours (low 24 bits).
-QColor CorDoItem(qint32 cor);
-// The fixed system colour table (index 0..30; anything else is black), so that output does not
-// depend on the desktop theme.
-QColor CorDoSistema(int indice);
 // The installed family that stands for a font name of the report: Arial, Times New Roman and
 // Courier New (and their usual relatives) map to their metric twins, others pass unchanged.
 QString FamiliaDaFonte(const QString &nome);

@@ -2,6 +2,7 @@
 // golden images, plus the line layout and the geometry rules checked pixel by pixel.
 #include "paginex/pages/pgxfile.h"
 #include "paginex/pages/pintor.h"
+#include "paginex/platform/utilitarios.h"
 
 #include <gtest/gtest.h>
 
@@ -276,11 +277,11 @@ TEST(QuebraLinhas, RegrasDoLayout)
 
 TEST(Cores, ValoresESistema)
 {
-    EXPECT_EQ(CorDoItem(0x0000FF), QColor(255, 0, 0));
-    EXPECT_EQ(CorDoItem(0xFF0000), QColor(0, 0, 255));
-    EXPECT_EQ(CorDoItem(qint32(0x80000008u)), QColor(0, 0, 0));        // window text
-    EXPECT_EQ(CorDoItem(qint32(0x80000005u)), QColor(255, 255, 255));  // window
-    EXPECT_EQ(CorDoItem(qint32(0x80000063u)), QColor(0, 0, 0));        // unknown index
+    EXPECT_EQ(CorQt(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(CorQt(0xFF0000), QColor(0, 0, 255));
+    EXPECT_EQ(CorQt(qint32(0x80000008u)), QColor(0, 0, 0));        // window text
+    EXPECT_EQ(CorQt(qint32(0x80000005u)), QColor(255, 255, 255));  // window
+    EXPECT_EQ(CorQt(qint32(0x80000063u)), QColor(0, 0, 0));        // unknown index
     EXPECT_EQ(FamiliaDaFonte(QStringLiteral("times new roman")), QStringLiteral("Liberation Serif"));
     EXPECT_EQ(FamiliaDaFonte(QStringLiteral("Courier New")), QStringLiteral("Liberation Mono"));
     EXPECT_EQ(FamiliaDaFonte(QStringLiteral("DejaVu Sans")), QStringLiteral("DejaVu Sans"));

@@ -1,0 +1,130 @@
+#include "paginex/preview/saidaimpressao.h"
+
+#include "paginex/pages/pgxfile.h"
+#include "paginex/pages/pintor.h"
+#include "paginex/platform/printer.h"
+#include "paginex/platform/utilitarios.h"
+
+#include <QPainter>
+
+namespace pgx {
+
+bool PassaParidade(qint32 pagina, int paridade)
+{
+    if (paridade == 1)
+        return pagina % 2 == 0;
+    if (paridade == 2)
+        return pagina % 2 != 0;
+    return true;
+}
+
+SaidaImpressao::SaidaImpressao(PgxFile &arquivo, Printer &impressora) : m_arquivo(arquivo), m_impressora(impressora) {}
+
+qint32 SaidaImpressao::ultima() const
+{
+    return PaginaAte > 0 ? PaginaAte : m_arquivo.LastPage();
+}
+
+bool SaidaImpressao::Inicia()
+{
+    if (PaginaDe <= 0)
+        PaginaDe = 1;
+    m_mensagem.clear();
+    m_cancelada = false;
+    // A start page past the last page would open an empty job: say so instead.
+    if (ExecucaoTerminou && PaginaDe > m_arquivo.LastPage()) {
+        m_mensagem = QStringLiteral("Nothing to print: the report has %1 page(s) and printing starts at page %2.")
+                         .arg(m_arquivo.LastPage())
+                         .arg(PaginaDe);
+        return false;
+    }
+    m_passes = (Copias <= 1 || m_impressora.setCopies(Copias)) ? 1 : Copias;
+    if (Copias <= 1)
+        m_impressora.setCopies(1);
+    if (!m_impressora.beginDoc(Titulo)) {
+        m_mensagem = QStringLiteral("The printer did not accept the job.");
+        return false;
+    }
+    m_mLeft = m_arquivo.MLeft;
+    m_mTop = m_arquivo.MTop;
+    m_arquivo.MLeft = DeslocamentoEsq;
+    m_arquivo.MTop = DeslocamentoSup;
+    m_aberta = true;
+    m_copia = 1;
+    m_folhas = 0;
+    m_folhaUsada = false;
+    return true;
+}
+
+bool SaidaImpressao::ImprimePagina(qint32 pagina, bool &cancelar)
+{
+    if (!m_aberta || (UsouFormula && !ExecucaoTerminou))
+        return false;
+    if (PaginaAte > 0 && pagina > PaginaAte)
+        return false;
+    if (m_arquivo.LastPage() < pagina)
+        return false;
+    if (Andamento && Andamento(pagina, m_copia)) {
+        cancelar = true;
+        return false;
+    }
+    if (!PassaParidade(pagina, Paridade))
+        return true;
+    // A new sheet only after a page was drawn, so that a skipped first page (even pages from
+    // page 1) leaves no blank sheet.
+    if (m_folhaUsada && !m_impressora.newPage()) {
+        cancelar = true;
+        return true;
+    }
+    QPainter *p = m_impressora.painter();
+    if (!p) {
+        cancelar = true;
+        return true;
+    }
+    PgxPintor pintor(*p, m_impressora.twipsPerPixelX(), m_impressora.twipsPerPixelY(), true);
+    if (!m_arquivo.PrintPage(pintor, pagina, false))
+        cancelar = true;
+    m_folhaUsada = true;
+    ++m_folhas;
+    return true;
+}
+
+void SaidaImpressao::Finaliza(qint32 pagina)
+{
+    if (!m_aberta)
+        return;
+    m_copia = 1;
+    bool cancelar = false;
+    while (true) {
+        for (qint32 p = pagina; !cancelar && ImprimePagina(p, cancelar); ++p)
+            ProcessaMensagens(false);
+        if (cancelar || ++m_copia > m_passes)
+            break;
+        pagina = PaginaDe;
+    }
+    if (cancelar)
+        Cancela();
+    else
+        m_impressora.endDoc();
+    restaura();
+}
+
+void SaidaImpressao::Cancela()
+{
+    if (!m_aberta)
+        return;
+    m_cancelada = true;
+    m_impressora.killDoc();
+    restaura();
+}
+
+void SaidaImpressao::restaura()
+{
+    if (!m_aberta)
+        return;
+    m_aberta = false;
+    m_arquivo.MLeft = m_mLeft;
+    m_arquivo.MTop = m_mTop;
+}
+
+} // namespace pgx

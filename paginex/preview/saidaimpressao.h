@@ -1,0 +1,71 @@
+#pragma once
+// Printing stored pages: page range, odd/even filter, copies (by the printer when it accepts
+// the count, else by repeated collated passes), cancel. The engine and the preview decide when;
+// this class does the job on the printer facility's printer. Plain logic: drawing goes through
+// the printer's painter, so the test printer records the sheets.
+
+#include <QString>
+
+#include <functional>
+
+namespace pgx {
+
+class PgxFile;
+class Printer;
+
+// Which pages pass the parity filter: 1 even only, 2 odd only, anything else all.
+bool PassaParidade(qint32 pagina, int paridade);
+
+class SaidaImpressao {
+public:
+    SaidaImpressao(PgxFile &arquivo, Printer &impressora);
+
+    // Job settings.
+    qint32 PaginaDe = 1;   // 0 reads as 1
+    qint32 PaginaAte = 0;  // 0 = the last page
+    int Copias = 1;
+    int Paridade = 3;
+    QString Titulo;
+    // Offsets (twips) that replace the store's MLeft/MTop while printing: the report's margins
+    // less the printer's unprintable border.
+    double DeslocamentoEsq = 0, DeslocamentoSup = 0;
+    // Whether every page exists already; while the run goes on, only complete pages print.
+    bool ExecucaoTerminou = true;
+    bool UsouFormula = false;
+
+    // Progress: the page being output and the copy pass; return true to cancel.
+    std::function<bool(qint32 pagina, int copia)> Andamento;
+
+    // Opens the job. False when nothing can be printed (Mensagem() says why) or the printer
+    // refuses the job.
+    bool Inicia();
+    // Outputs (or skips by the filter) one page. False when the page cannot be handled yet or is
+    // past the range; `cancelar` is set on a cancel or a drawing failure.
+    bool ImprimePagina(qint32 pagina, bool &cancelar);
+    // Outputs the rest from `pagina` on, makes the copy passes and ends (or kills) the job.
+    void Finaliza(qint32 pagina);
+    void Cancela();
+
+    bool cancelada() const { return m_cancelada; }
+    int copiaAtual() const { return m_copia; }
+    int passes() const { return m_passes; }
+    int folhas() const { return m_folhas; }
+    QString Mensagem() const { return m_mensagem; }
+
+private:
+    qint32 ultima() const;
+    void restaura();
+
+    PgxFile &m_arquivo;
+    Printer &m_impressora;
+    int m_passes = 1;
+    int m_copia = 1;
+    int m_folhas = 0;          // sheets drawn in the job
+    bool m_folhaUsada = false; // the current sheet has a page on it
+    bool m_aberta = false;
+    bool m_cancelada = false;
+    double m_mLeft = 0, m_mTop = 0;
+    QString m_mensagem;
+};
+
+} // namespace pgx
