@@ -83,20 +83,30 @@ int main()
         const int qtd = rs.FieldIndex(QStringLiteral("QtdFisica"));
         constexpr int Buscas = 200000;
         double soma = 0;
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < Buscas; ++i) {
-            const int c = int(sorteio.bounded(Linhas));
-            rs.Seek(QStringLiteral("="), 1 + c % 2, c);
-            if (!rs.NoMatch())
-                soma += rs.Value(qtd).toDouble();
+        // Outside a transaction every statement takes and drops the files' shared lock, so that
+        // other programs of the suite see each read current; inside one, the lock is kept.
+        for (bool emTransacao : {false, true}) {
+            if (emTransacao)
+                motor.BeginTrans();
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < Buscas; ++i) {
+                const int c = int(sorteio.bounded(Linhas));
+                rs.Seek(QStringLiteral("="), 1 + c % 2, c);
+                if (!rs.NoMatch())
+                    soma += rs.Value(qtd).toDouble();
+            }
+            imprime(emTransacao ? "Seek \"=\" on PrimaryKey, inside a transaction" : "Seek \"=\" on PrimaryKey (two values)",
+                    Buscas, segundos(t0), "seeks/s");
+            const auto t1 = std::chrono::steady_clock::now();
+            rs.Seek(QStringLiteral(">="), 1, 0);
+            long n = 0;
+            for (; !rs.Eof(); rs.MoveNext())
+                ++n;
+            imprime(emTransacao ? "Seek \">=\" then MoveNext, inside a transaction" : "Seek \">=\" then MoveNext through the index",
+                    n, segundos(t1));
+            if (emTransacao)
+                motor.CommitTrans();
         }
-        imprime("Seek \"=\" on PrimaryKey (two values)", Buscas, segundos(t0), "seeks/s");
-        const auto t1 = std::chrono::steady_clock::now();
-        rs.Seek(QStringLiteral(">="), 1, 0);
-        long n = 0;
-        for (; !rs.Eof(); rs.MoveNext())
-            ++n;
-        imprime("Seek \">=\" then MoveNext through the index", n, segundos(t1));
         std::fprintf(stderr, "%g\n", soma);
     }
 

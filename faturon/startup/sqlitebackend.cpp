@@ -615,7 +615,9 @@ void Conexao::anexa(const QString &arquivo, const QString &esquema, bool somente
         // Reading the journal mode reads the file's header: a file that is not a database
         // fails here rather than at the first query.
         const QString e = citaNome(esquema);
-        executa(QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL;").arg(e));
+        // A page cache and memory-mapped reads sized for the suite's tables keep seeks in memory.
+        executa(QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL; "
+                               "PRAGMA %1.cache_size=-32768; PRAGMA %1.mmap_size=268435456;").arg(e));
         Comando c = prepara(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(e));
         c.passo();
     } catch (...) {
