@@ -1,0 +1,120 @@
+// The faturon command line, run as a child process in a private home: the demo suite, the
+// headless start-up check and their errors.
+#include "faturon/startup/arquivoini.h"
+#include "faturon/startup/demo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Resultado {
+    int status;
+    QString saida, erros;
+};
+
+class LinhaComando : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(casa.isValid()); }
+
+    Resultado executa(const QStringList &args, const QString &programa = {})
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), casa.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), casa.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), casa.filePath(QStringLiteral("state")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (programa.isEmpty())
+            env.remove(QStringLiteral("FATURON_HOME"));
+        else
+            env.insert(QStringLiteral("FATURON_HOME"), programa);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(FATURON_EXE), args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QTemporaryDir casa;
+};
+
+TEST_F(LinhaComando, AjudaEOpcaoDesconhecida)
+{
+    const Resultado ajuda = executa({QStringLiteral("--help")});
+    EXPECT_EQ(ajuda.status, 0);
+    for (const char *opcao : {"--check", "--demo", "--make-demo DIR", "--size", "--version"})
+        EXPECT_TRUE(ajuda.saida.contains(QLatin1String(opcao))) << opcao;
+    const Resultado errada = executa({QStringLiteral("--nada")});
+    EXPECT_NE(errada.status, 0);
+    EXPECT_TRUE(errada.saida.isEmpty());
+    EXPECT_TRUE(errada.erros.contains(QStringLiteral("--nada")));
+}
+
+TEST_F(LinhaComando, MakeDemoEDepoisCheckPassaEUmAjusteEstragadoFalha)
+{
+    const QString pasta = casa.filePath(QStringLiteral("suite"));
+    const Resultado feito = executa({QStringLiteral("--make-demo"), pasta, QStringLiteral("--size"), QStringLiteral("small")});
+    ASSERT_EQ(feito.status, 0) << feito.erros.toStdString();
+    for (const QString &a : faturon::ArquivosSuiteDemo(pasta))
+        EXPECT_TRUE(QFileInfo::exists(a)) << a.toStdString();
+    // The suite's store names the databases too.
+    const QString loja = casa.filePath(QStringLiteral("config/Talvane/Talvane.ini"));
+    EXPECT_EQ(faturon::LeIni(QStringLiteral("DBPaths"), QStringLiteral("Estoque"), {}, loja, 4096),
+              faturon::ArquivosSuiteDemo(QDir(pasta).absolutePath())[1]);
+
+    const Resultado denovo = executa({QStringLiteral("--make-demo"), pasta});
+    EXPECT_NE(denovo.status, 0);
+    EXPECT_TRUE(denovo.erros.contains(QStringLiteral("already holds"))) << denovo.erros.toStdString();
+
+    const Resultado ok = executa({QStringLiteral("--check")}, pasta);
+    EXPECT_EQ(ok.status, 0) << ok.saida.toStdString() << ok.erros.toStdString();
+    EXPECT_FALSE(ok.saida.contains(QStringLiteral("Faturon -> "))) << ok.saida.toStdString();
+
+    ASSERT_TRUE(faturon::GravaIni(QStringLiteral("Estoque"), QStringLiteral("Vendedor"), QStringLiteral("999"),
+                                  QDir(pasta).filePath(QStringLiteral("Faturon.INI"))));
+    const Resultado falha = executa({QStringLiteral("--check")}, pasta);
+    EXPECT_EQ(falha.status, 1);
+    EXPECT_TRUE(falha.saida.split(QLatin1Char('\n')).contains(QStringLiteral("Faturon -> Estoque: Vendedor não encontrado.")))
+        << falha.saida.toStdString();
+}
+
+TEST_F(LinhaComando, DemoCheckFazASuiteUmaVezEReusa)
+{
+    const Resultado primeira = executa({QStringLiteral("--demo"), QStringLiteral("--check")});
+    EXPECT_EQ(primeira.status, 0) << primeira.saida.toStdString() << primeira.erros.toStdString();
+    const QString pasta = casa.filePath(QStringLiteral("data/faturon-demo"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(pasta).filePath(QStringLiteral("Estoque.mdb"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(pasta).filePath(QStringLiteral("Faturon.INI"))));
+    // What the user changes stays: a broken setting is not repaired by the next run.
+    ASSERT_TRUE(faturon::GravaIni(QStringLiteral("PagRec"), QStringLiteral("Historico"), QString(),
+                                  QDir(pasta).filePath(QStringLiteral("Faturon.INI"))));
+    const Resultado segunda = executa({QStringLiteral("--demo"), QStringLiteral("--check")});
+    EXPECT_EQ(segunda.status, 1);
+    EXPECT_TRUE(segunda.saida.contains(QStringLiteral("Faturon -> Pagar/Receber: Histórico não foi definido.")));
+}
+
+TEST_F(LinhaComando, CheckComCaminhosRuinsFalhaEDizQualBase)
+{
+    const QString programa = casa.filePath(QStringLiteral("programa"));
+    QDir().mkpath(programa);
+    const QString ini = QDir(programa).filePath(QStringLiteral("Faturon.INI"));
+    const QString texto = casa.filePath(QStringLiteral("texto.mdb"));
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, '\x01'));
+    }
+    ASSERT_TRUE(faturon::GravaIni(QStringLiteral("Clientes"), QStringLiteral("Base de Dados"), programa, ini));
+    ASSERT_TRUE(faturon::GravaIni(QStringLiteral("Estoque"), QStringLiteral("Base de Dados"), texto, ini));
+    const Resultado r = executa({QStringLiteral("--check")}, programa);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Faturon -> Clientes: Base de Dados não pôde ser aberta: ") + programa));
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Faturon -> Estoque: Base de Dados não pôde ser aberta: ") + texto));
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Faturon -> Pagar/Receber: Base de Dados não configurada.")));
+}
+
+} // namespace
