@@ -4,6 +4,7 @@
 #include "suite_teste.h"
 #include "suporte_teste.h"
 
+#include "faturon/orders/frm_pedido.h"
 #include "faturon/startup/configuracao.h"
 #include "faturon/startup/espera.h"
 #include "faturon/startup/frm_configuracao.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -59,6 +61,7 @@ protected:
         SuiteTeste::TearDown();
     }
     QString programa;
+    MensageiroTeste mensagens;
 };
 
 TEST_F(JanelasTeste, SplashGuardaLinhasAteSerLimpo)
@@ -181,6 +184,32 @@ TEST_F(JanelasTeste, MensagemEsobre)
     frm_About sobre;
     EXPECT_EQ(sobre.windowTitle(), QStringLiteral("Sobre o Sistema"));
     EXPECT_TRUE(sobre.lbl_Versao->text().startsWith(QStringLiteral("Versão ")));
+}
+
+TEST_F(JanelasTeste, PedidoPerguntaAoFecharComPedidoEmAndamentoEFechaAsBases)
+{
+    auto *pedido = new frm_Pedido;
+    QPointer<frm_Pedido> vivo(pedido);
+    bool emAndamento = true;
+    pedido->pedidoEmAndamento = [&] { return emAndamento; };
+    int descarregado = 0;
+    QObject::connect(pedido, &frm_Pedido::descarregado, [&] { ++descarregado; });
+    pedido->show();
+    mensagens.resposta = false;
+    EXPECT_FALSE(pedido->close());
+    ASSERT_EQ(mensagens.caixas.size(), 1u);
+    EXPECT_EQ(mensagens.caixas[0].texto, QStringLiteral("Existe um pedido em andamento. Deseja sair do sistema mesmo assim?"));
+    EXPECT_TRUE(dbEstoque.IsValid());
+    // With an order in progress the configuration is refused.
+    pedido->mnu_BancoDados->trigger();
+    EXPECT_EQ(mensagens.caixas.back().texto,
+              QStringLiteral("Há um pedido em andamento. Cancele esse pedido para poder abrir o módulo de configuração!"));
+    emAndamento = false;
+    EXPECT_TRUE(pedido->close());
+    EXPECT_EQ(descarregado, 1);
+    EXPECT_FALSE(dbEstoque.IsValid() || dbClientes.IsValid() || dbPagRec.IsValid() || dbFinanceiro.IsValid());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(vivo.isNull());
 }
 
 } // namespace
