@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QGlyphRun>
 #include <QPainter>
 
 #include <algorithm>
@@ -102,18 +103,69 @@ const QFontMetrics &PgxPintor::fonte(const PgxItem &item, const PgxFile &pagina)
 {
     ChaveFonte chave{pagina.NomeDaFonte(item.FontIndex), item.FontSize, item.Bold, item.Italic,
                      item.Strikethrough, item.Underline};
-    if (!m_fm || !(chave == m_chave)) {
-        m_fonte = QFont(FamiliaDaFonte(chave.nome));
-        if (chave.tamanho > 0)
-            m_fonte.setPointSize(chave.tamanho);
-        m_fonte.setBold(chave.negrito != 0);
-        m_fonte.setItalic(chave.italico != 0);
-        m_fonte.setStrikeOut(chave.riscado != 0);
-        m_fonte.setUnderline(chave.sublinhado != 0);
-        m_chave = std::move(chave);
-        m_fm.emplace(m_fonte, m_dispositivo);
+    if (m_atual && m_atual->chave == chave)
+        return m_atual->fm;
+    for (FonteCache &c : m_fontes)
+        if (c.chave == chave) {
+            m_atual = &c;
+            return c.fm;
+        }
+    QFont f(FamiliaDaFonte(chave.nome));
+    if (chave.tamanho > 0)
+        f.setPointSize(chave.tamanho);
+    f.setBold(chave.negrito != 0);
+    f.setItalic(chave.italico != 0);
+    f.setStrikeOut(chave.riscado != 0);
+    f.setUnderline(chave.sublinhado != 0);
+    // Resolved for the surface, so that sizes in points follow its resolution.
+    const QFont noDispositivo(f, m_dispositivo);
+    m_fontes.push_back({std::move(chave), noDispositivo, QFontMetrics(f, m_dispositivo), QRawFont::fromFont(noDispositivo)});
+    m_atual = &m_fontes.back();
+    return m_atual->fm;
+}
+
+bool PgxPintor::linhaRapida(const QString &texto, const QRect &r, qint32 alinhamento)
+{
+    const QRawFont &bruta = m_atual->bruta;
+    if (!bruta.isValid())
+        return false;
+    int n = int(texto.size());
+    m_glifos.resize(n);
+    if (!bruta.glyphIndexesForChars(texto.constData(), n, m_glifos.data(), &n))
+        return false;
+    m_glifos.resize(n);
+    for (quint32 g : m_glifos)
+        if (g == 0)
+            return false;
+    m_avancos.resize(n);
+    if (!bruta.advancesForGlyphIndexes(m_glifos.constData(), m_avancos.data(), n, QRawFont::SeparateAdvances))
+        return false;
+    double x = 0;
+    for (QPointF &a : m_avancos) {
+        const double w = a.x();
+        a = QPointF(x, 0);
+        x += w;
     }
-    return *m_fm;
+    const int w = int(std::ceil(x));
+    int esq = r.left();
+    if (alinhamento == 1)
+        esq = r.right() + 1 - w;
+    else if (alinhamento == 2)
+        esq = r.left() + (r.width() - w) / 2;
+    QGlyphRun run;
+    run.setRawFont(bruta);
+    run.setRawData(m_glifos.constData(), m_avancos.constData(), n);
+    run.setUnderline(m_atual->fonte.underline());
+    run.setStrikeOut(m_atual->fonte.strikeOut());
+    const bool corta = w > r.width() || m_atual->fm.height() > r.height();
+    if (corta) {
+        m_p.save();
+        m_p.setClipRect(r, Qt::IntersectClip);
+    }
+    m_p.drawGlyphRun(QPointF(esq, r.top() + m_atual->fm.ascent()), run);
+    if (corta)
+        m_p.restore();
+    return true;
 }
 
 QRect PgxPintor::retangulo(const PgxItem &item, const PgxFile &pagina) const
@@ -196,7 +248,10 @@ void PgxPintor::texto(const PgxItem &item, const QString &texto, const PgxFile &
 
     m_p.setBackgroundMode(Qt::TransparentMode);
     m_p.setPen(CorQt(item.ForeColor));
-    m_p.setFont(m_fonte);
+    if (!item.WordWrap && item.Angle == 0 && item.Alignment != 3 && item.VertAlign == 0 && !temQuebraOuTab(texto)
+        && linhaRapida(texto, r, item.Alignment))
+        return;
+    m_p.setFont(m_atual->fonte);
 
     if (item.Angle != 0) {
         rotacionado(item, texto, r, fm);

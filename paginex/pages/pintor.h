@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QRawFont>
 #include <QImage>
 #include <QRect>
 #include <QSizeF>
@@ -72,9 +73,20 @@ private:
         qint16 tamanho = -1, negrito = 0, italico = 0, riscado = 0, sublinhado = 0;
         bool operator==(const ChaveFonte &) const = default;
     };
-    ChaveFonte m_chave;
-    QFont m_fonte;
-    std::optional<QFontMetrics> m_fm;
+    // The fonts of the page with their metrics and glyph source; pages use a handful.
+    struct FonteCache {
+        ChaveFonte chave;
+        QFont fonte;
+        QFontMetrics fm;
+        QRawFont bruta;
+    };
+    std::vector<FonteCache> m_fontes;
+    FonteCache *m_atual = nullptr;
+    // One line of plain text drawn from its glyphs (no shaping: fast); false when a character
+    // has no glyph in the font, so that the general path with font fallback draws it.
+    bool linhaRapida(const QString &texto, const QRect &r, qint32 alinhamento);
+    QList<quint32> m_glifos;
+    QList<QPointF> m_avancos;
 };
 
 } // namespace pgx
