@@ -434,9 +434,12 @@ TEST_P(Interrompida, PelaMetadeEhCompletadaNaProximaVez)
 
 INSTANTIATE_TEST_SUITE_P(Passos, Interrompida, ::testing::Range(1, PassosEstoque));
 
-// The process dies in the middle of a step (after the n-th line, with part of the step's
-// changes made): the store rolls the step back and the next start completes the upgrade.
-TEST_P(Interrompida, ProcessoMorreNoMeioDeUmPasso)
+class ProcessoMorre : public Interrompida {};
+
+// The process dies in the middle of a step (at the n-th line, 0-based, of LinhasPrimeiraVez, some
+// with part of the step's changes made): the store rolls the step back and the next start
+// completes the upgrade.
+TEST_P(ProcessoMorre, NoMeioDeUmPassoEOProximoInicioCompleta)
 {
     const int linhaFatal = GetParam();
     if (linhaFatal >= LinhasPrimeiraVez.size())
@@ -474,6 +477,10 @@ TEST_P(Interrompida, ProcessoMorreNoMeioDeUmPasso)
     EXPECT_EQ(diferenca(testes::DumpEsquema(db), esquema), QString());
     EXPECT_EQ(diferenca(testes::DumpDados(db), dados), QString());
 }
+
+// 0 and 4: before any change of a step; 9 and 16: at the first row of an import; 11, 13, 18,
+// 19: after columns, a data fix, a table or a relation of the same step were made.
+INSTANTIATE_TEST_SUITE_P(Linhas, ProcessoMorre, ::testing::Values(0, 4, 9, 11, 13, 16, 18, 19, 22));
 
 TEST_F(Atualizacao, AlargamentoInterrompidoEhTerminado)
 {
