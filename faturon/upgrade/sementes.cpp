@@ -26,13 +26,10 @@ std::optional<std::vector<RegistroSequencial>> leArquivo(const QString &arquivo,
 {
     const QString nome = QFileInfo(arquivo).fileName();
     QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) {
-        relato.linha(QStringLiteral("Estoque: Não foi possível ler o arquivo %1 (%2); nenhum registro importado.")
-                         .arg(nome, f.errorString()));
-        return std::nullopt;
-    }
-    const QByteArray conteudo = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
+    QByteArray conteudo;
+    if (f.open(QIODevice::ReadOnly))
+        conteudo = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
         relato.linha(QStringLiteral("Estoque: Não foi possível ler o arquivo %1 (%2); nenhum registro importado.")
                          .arg(nome, f.errorString()));
         return std::nullopt;
