@@ -5,11 +5,14 @@
 #include "paginex/pages/pgxfile.h"
 #include "paginex/pages/pintor.h"
 #include "paginex/platform/printer.h"
+#include "paginex/preview/frm_configurar.h"
 #include "paginex/preview/frm_visualizar.h"
+#include "paginex/preview/saidaimpressao.h"
 #include "paginex/preview/salvarpaginas.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 
 #include <cstring>
 
@@ -68,6 +71,17 @@ int ComandoView(const QStringList &args, QTextStream &err)
     janela.setTitulo(arquivo.PrinterDeviceName, arquivo.Titulo);
     janela.setPagina(TamanhoDaPagina(arquivo), papel.MarginLeft, papel.MarginRight, papel.MarginTop, papel.MarginBottom);
     janela.Salvar = [&arquivo](frm_Visualizar &j) { SalvaComDialogo(arquivo, &j, j.linguaInterface()); };
+    AjustesImpressao ajustes;
+    janela.ConfigurarImpressao = [&ajustes](frm_Visualizar &j) {
+        qint32 pagina = j.paginaAtual();
+        ajustes.LinguaInterface = j.linguaInterface();
+        DialogoImpressora(ajustes, &j, pagina);
+    };
+    janela.Imprimir = [&arquivo, &ajustes](frm_Visualizar &j) {
+        QString mensagem;
+        if (!ImprimePaginas(arquivo, ajustes, arquivo.Titulo, mensagem) && !mensagem.isEmpty())
+            QMessageBox::information(&j, j.windowTitle(), mensagem);
+    };
     janela.AjustaForm();
     janela.show();
     return QApplication::exec();

@@ -1,6 +1,7 @@
 #include "paginex/preview/frm_configurar.h"
 
 #include "paginex/platform/printer.h"
+#include "paginex/preview/saidaimpressao.h"
 #include "paginex/platform/textos.h"
 
 #include <QApplication>
@@ -309,6 +310,54 @@ void frm_Configurar::ok()
     Copies = NormalizaCopias(txt_Copias->text(), MaxCopies);
     ResultOk = true;
     accept();
+}
+
+bool DialogoImpressora(AjustesImpressao &a, QWidget *dono, qint32 &paginaAtual, bool *alterouPapel)
+{
+    frm_Configurar d(dono);
+    d.LinguaInterface = a.LinguaInterface;
+    d.PageFrom = a.PaginaDe;
+    d.PageTo = a.PaginaAte;
+    d.Page = paginaAtual;
+    d.Copies = a.Copias;
+    d.MaxCopies = a.LimiteCopias;
+    d.DeviceName = a.NomeImpressora;
+    d.Orientation = a.Orientacao;
+    d.ColorMode = a.Cores;
+    d.PaperBin = a.OrigemPapel;
+    d.PaperSize = a.Pagina;
+    d.UseDefaultPaper = a.UsarPapelAtual;
+    d.PrintQuality = a.Resolucao;
+    d.NumeracaoPaginas = a.Paridade;
+    Printers &ps = printers();
+    const QString atual = ps.current() ? ps.current()->deviceName() : QString();
+    const bool seguiaPadrao = a.NomeImpressora.isEmpty();
+    d.exec();
+    if (!d.ResultOk) {
+        // The dialog made each printer it showed current; put the report's back.
+        SetMainPrinter(a);
+        return false;
+    }
+    const QString escolhida = d.DeviceName;
+    if (alterouPapel)
+        *alterouPapel = escolhida.compare(seguiaPadrao ? atual : a.NomeImpressora, Qt::CaseInsensitive) != 0
+                        || d.Orientation != a.Orientacao || d.PaperSize != a.Pagina;
+    a.PaginaDe = d.PageFrom == 0 ? 1 : d.PageFrom;
+    a.PaginaAte = d.PageTo;
+    paginaAtual = d.Page;
+    a.Copias = a.LimiteCopias > 0 ? std::min(d.Copies, a.LimiteCopias) : d.Copies;
+    a.Orientacao = d.Orientation;
+    a.Cores = d.ColorMode;
+    a.OrigemPapel = d.PaperBin;
+    a.UsarPapelAtual = d.UseDefaultPaper;
+    a.Pagina = d.PaperSize;
+    // Leaving the default printer selected keeps the report on the default printer.
+    if (!(seguiaPadrao && escolhida == atual))
+        a.NomeImpressora = escolhida;
+    a.Resolucao = d.PrintQuality;
+    a.Paridade = d.NumeracaoPaginas;
+    SetMainPrinter(a);
+    return true;
 }
 
 } // namespace pgx

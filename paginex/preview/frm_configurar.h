@@ -28,6 +28,8 @@ struct Resolucoes {
 };
 Resolucoes ResolucoesDe(QList<QSize> lista, int qualidadeAtual);
 
+struct AjustesImpressao;
+
 class frm_Configurar : public QDialog {
 public:
     explicit frm_Configurar(QWidget *pai = nullptr);
@@ -66,5 +68,13 @@ private:
     int m_qualidadeInicial = 0;
     Resolucoes m_res;
 };
+
+// The print setup for a report: fills the dialog from `a`, shows it (owned by `dono`) and, on Ok,
+// copies the choices back, makes the chosen printer current and returns true. `paginaAtual` is
+// the preview's page (0 = none), returned as -1 when "current page" was chosen. `alterouPapel`
+// tells whether printer, orientation or paper changed (the report must be laid out again).
+// A report that followed the default printer keeps following it when the user left the printer
+// as it was.
+bool DialogoImpressora(AjustesImpressao &a, QWidget *dono, qint32 &paginaAtual, bool *alterouPapel = nullptr);
 
 } // namespace pgx

@@ -173,6 +173,7 @@ frm_Visualizar::frm_Visualizar(PgxFile &arquivo, QWidget *pai) : QWidget(pai), m
     connect(cmd_Cancela, &QPushButton::clicked, this, [this] { m_cancelar = true; close(); });
     connect(cmd_Imprimir, &QToolButton::clicked, this, [this] { if (Imprimir) Imprimir(*this); });
     connect(cmd_Salvar, &QToolButton::clicked, this, [this] { if (Salvar) Salvar(*this); });
+    connect(cmd_PropImp, &QToolButton::clicked, this, [this] { if (ConfigurarImpressao) ConfigurarImpressao(*this); });
     tmr.setInterval(100);
     tmr.setSingleShot(true);
     connect(&tmr, &QTimer::timeout, this, [this] { aoTemporizador(); });

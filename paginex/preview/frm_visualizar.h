@@ -38,6 +38,7 @@ public:
     // Print and save; the window's defaults print to the current printer and save by extension.
     std::function<void(frm_Visualizar &)> Imprimir;
     std::function<void(frm_Visualizar &)> Salvar;
+    std::function<void(frm_Visualizar &)> ConfigurarImpressao;
 
     void setLinguaInterface(int lingua);
     int linguaInterface() const { return m_lingua; }

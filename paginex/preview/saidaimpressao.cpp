@@ -18,6 +18,54 @@ bool PassaParidade(qint32 pagina, int paridade)
     return true;
 }
 
+void SetMainPrinter(const AjustesImpressao &a)
+{
+    Printers &ps = printers();
+    if (a.NomeImpressora.isEmpty()) {
+        ps.setTrackDefault(true);
+    } else if (!ps.current() || ps.current()->deviceName() != a.NomeImpressora) {
+        const int i = ps.find(a.NomeImpressora);
+        if (i >= 0 && ps.select(i))
+            ps.setTrackDefault(false);
+        else
+            ps.setTrackDefault(true);
+    }
+    Printer *p = ps.current();
+    if (!p)
+        return;
+    if (a.Duplex != 0 && a.Duplex != p->duplex())
+        p->setDuplex(a.Duplex);
+    if (a.Cores != 0 && a.Cores != p->colorMode())
+        p->setColorMode(a.Cores);
+    if (a.OrigemPapel != 7 && a.OrigemPapel != p->paperBin())
+        p->setPaperBin(a.OrigemPapel);
+    if (a.Resolucao != 0)
+        p->setPrintQuality(a.Resolucao);
+}
+
+bool ImprimePaginas(PgxFile &arquivo, const AjustesImpressao &a, const QString &titulo, QString &mensagem)
+{
+    Printer *p = printers().current();
+    if (!p) {
+        mensagem = QStringLiteral("No printer is installed.");
+        return false;
+    }
+    SaidaImpressao s(arquivo, *p);
+    s.PaginaDe = a.PaginaDe;
+    s.PaginaAte = a.PaginaAte;
+    s.Copias = a.Copias;
+    s.Paridade = a.Paridade;
+    s.Titulo = titulo;
+    s.DeslocamentoEsq = arquivo.MLeft - p->borderLeft();
+    s.DeslocamentoSup = arquivo.MTop - p->borderTop();
+    if (!s.Inicia()) {
+        mensagem = s.Mensagem();
+        return false;
+    }
+    s.Finaliza(s.PaginaDe);
+    return !s.cancelada();
+}
+
 SaidaImpressao::SaidaImpressao(PgxFile &arquivo, Printer &impressora) : m_arquivo(arquivo), m_impressora(impressora) {}
 
 qint32 SaidaImpressao::ultima() const

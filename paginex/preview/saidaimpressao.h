@@ -13,6 +13,25 @@ namespace pgx {
 class PgxFile;
 class Printer;
 
+// Prints pages of a finished store on the current printer with the settings `a`, the store's
+// margins (MLeft/MTop) kept on paper. False with `mensagem` when nothing was printed.
+bool ImprimePaginas(PgxFile &arquivo, const struct AjustesImpressao &a, const QString &titulo, QString &mensagem);
+
+// A report's print settings as the print setup dialog edits them.
+struct AjustesImpressao {
+    QString NomeImpressora;   // empty = follow the system's default printer
+    int Orientacao = 1, Cores = 0, OrigemPapel = 7, Resolucao = 0, Duplex = 0, Pagina = 9;
+    bool UsarPapelAtual = false;
+    qint32 PaginaDe = 1, PaginaAte = 0;
+    int Copias = 1, LimiteCopias = 0;
+    int Paridade = 3;         // 1 even, 2 odd, 3 all
+    int LinguaInterface = 0;
+};
+
+// Makes the report's printer current (an empty name follows the default printer) and applies
+// duplex, colour, bin and quality when they are set; refusals are ignored.
+void SetMainPrinter(const AjustesImpressao &a);
+
 // Which pages pass the parity filter: 1 even only, 2 odd only, anything else all.
 bool PassaParidade(qint32 pagina, int paridade);
 

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPicture>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <vector>
 
@@ -216,4 +218,44 @@ TEST_F(DialogoConfigurar, ImpressoraSemPaisagemFicaEmRetrato)
     d.carrega();
     EXPECT_TRUE(d.opt_Orientacao[0]->isChecked());
     EXPECT_FALSE(d.opt_Orientacao[1]->isEnabled());
+}
+
+namespace {
+// Presses Ok (or picks printer `indice` first) in the print setup dialog once it is open.
+void respondeDialogo(int indice)
+{
+    QTimer::singleShot(0, [indice] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        auto *f = static_cast<frm_Configurar *>(d);
+        if (indice >= 0)
+            f->cmb_Printers->setCurrentIndex(indice);
+        f->cmd_Ok->click();
+    });
+}
+} // namespace
+
+TEST(DialogoImpressora, RelatorioNaImpressoraPadraoContinuaNela)
+{
+    TestPrinterSpec outra;
+    outra.name = QStringLiteral("Outra");
+    setPrinters(std::make_unique<TestPrinters>(QList<TestPrinterSpec>{TestPrinterSpec{}, outra}));
+    AjustesImpressao a;
+    a.Copias = 2;
+    qint32 pagina = 0;
+    bool alterou = true;
+    respondeDialogo(-1);
+    ASSERT_TRUE(DialogoImpressora(a, nullptr, pagina, &alterou));
+    EXPECT_TRUE(a.NomeImpressora.isEmpty());
+    EXPECT_TRUE(printers().trackDefault());
+    EXPECT_FALSE(alterou);
+    EXPECT_EQ(a.Copias, 2);
+
+    respondeDialogo(1);
+    ASSERT_TRUE(DialogoImpressora(a, nullptr, pagina, &alterou));
+    EXPECT_EQ(a.NomeImpressora, QStringLiteral("Outra"));
+    EXPECT_FALSE(printers().trackDefault());
+    EXPECT_EQ(printers().current()->deviceName(), QStringLiteral("Outra"));
+    EXPECT_TRUE(alterou);
+    setPrinters(nullptr);
 }
