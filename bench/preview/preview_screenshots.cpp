@@ -1,0 +1,56 @@
+// Screenshots of the preview window (a listing at fit and at 100 %) and of the print setup
+// dialog, for the documentation: preview_screenshots OUTPUT_DIR (run under a display, e.g.
+// xvfb-run).
+#include "listagem.h"
+
+#include "paginex/pages/pintor.h"
+#include "paginex/preview/frm_configurar.h"
+#include "paginex/preview/frm_visualizar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: preview_screenshots OUTPUT_DIR\n");
+        return 2;
+    }
+    const QDir pasta(QString::fromLocal8Bit(argv[1]));
+    pgx::PgxFile f;
+    MontaListagem(f, 500);
+    pgx::frm_Visualizar janela(f);
+    janela.setTitulo(QStringLiteral("PDF"), f.Titulo);
+    janela.setPagina(pgx::TamanhoDaPagina(f), 567, 567, 567, 567);
+    janela.resize(1024, 720);
+    janela.AjustaForm();
+    janela.resize(1024, 720);
+    janela.show();
+    const auto espera = [] {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+    };
+    espera();
+    janela.setZoomIndice(pgx::kZoomAjuste);
+    janela.vaiParaPagina(2);
+    espera();
+    bool ok = janela.grab().save(pasta.filePath(QStringLiteral("preview_fit.png")));
+    janela.setZoomIndice(2);
+    espera();
+    ok = janela.grab().save(pasta.filePath(QStringLiteral("preview_100.png"))) && ok;
+
+    pgx::frm_Configurar dialogo(&janela);
+    dialogo.Page = 2;
+    dialogo.carrega();
+    dialogo.show();
+    espera();
+    ok = dialogo.grab().save(pasta.filePath(QStringLiteral("printsetup.png"))) && ok;
+    return ok ? 0 : 1;
+}
