@@ -1,0 +1,21 @@
+#pragma once
+// `paginex run`: runs a report form without windows and saves its pages to a file.
+//
+//   paginex run FORM --db FILE.sqlite --sql "SELECT ..." --out OUT.qpg [--group N=FIELD]...
+//   paginex run FORM --records N --out OUT.qpg
+//
+// With --db/--sql the report walks the query's rows (recordset mode). With --records the host
+// supplies N records of generated values through `FormulaCampo` (host-records mode, for
+// benchmarks). Group N is keyed by the first data field of its header unless --group names the
+// field. Without an installed printer the pages are laid out for the fixed A4 test printer.
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace pgx {
+
+// Returns the process exit status: 0 success, 1 failure (the reason on `err`), 2 bad usage.
+int ComandoRun(const QStringList &args, QTextStream &out, QTextStream &err);
+extern const char *const kUsoRun;
+
+} // namespace pgx
