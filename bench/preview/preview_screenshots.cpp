@@ -1,8 +1,9 @@
 // Screenshots of the preview window (a listing at fit and at 100 %) and of the print setup
-// dialog, for the documentation: preview_screenshots OUTPUT_DIR (run under a display, e.g.
-// xvfb-run).
+// dialog, for the documentation: preview_screenshots OUTPUT_DIR [FILE.qpg] (run under a display,
+// e.g. xvfb-run); without a page file a built-in listing is shown.
 #include "listagem.h"
 
+#include "paginex/pages/carregaqpg.h"
 #include "paginex/pages/pintor.h"
 #include "paginex/preview/frm_configurar.h"
 #include "paginex/preview/frm_visualizar.h"
@@ -23,10 +24,20 @@ int main(int argc, char **argv)
     }
     const QDir pasta(QString::fromLocal8Bit(argv[1]));
     pgx::PgxFile f;
-    MontaListagem(f, 500);
+    if (argc > 2) {
+        QString erro;
+        if (!pgx::CarregaQpg(QString::fromLocal8Bit(argv[2]), f, erro)) {
+            std::fprintf(stderr, "%s\n", qPrintable(erro));
+            return 1;
+        }
+        f.Titulo = QStringLiteral("Listagem de Produtos");
+    } else {
+        MontaListagem(f, 500);
+    }
     pgx::frm_Visualizar janela(f);
     janela.setTitulo(QStringLiteral("PDF"), f.Titulo);
-    janela.setPagina(pgx::TamanhoDaPagina(f), 567, 567, 567, 567);
+    const pgx::PgxFile::Papel &papel = f.papel();
+    janela.setPagina(pgx::TamanhoDaPagina(f), papel.MarginLeft, papel.MarginRight, papel.MarginTop, papel.MarginBottom);
     janela.resize(1024, 720);
     janela.AjustaForm();
     janela.resize(1024, 720);
