@@ -1,11 +1,15 @@
 // The `paginex` command-line tool. Each command is one entry of the table below; the work itself
 // lives in the library.
+#include "paginex/engine/comandorun.h"
 #include "paginex/pages/qpgdump.h"
 #include "paginex/paginex.h"
+#include "paginex/preview/comandos.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QTextStream>
+
+#include <memory>
 
 namespace {
 
@@ -32,8 +36,17 @@ int dump(const QStringList &args, QTextStream &err)
     return 0;
 }
 
+int run(const QStringList &args, QTextStream &err)
+{
+    QTextStream out(stdout);
+    return pgx::ComandoRun(args, out, err);
+}
+
 const Comando comandos[] = {
     {"dump", "dump FILE.qpg", "print a saved page file's header, fonts and pages as JSON", dump},
+    {"convert", "convert FILE.qpg OUT.pdf", "write a saved page file as a PDF document", pgx::ComandoConvert},
+    {"view", "view FILE.qpg", "show a saved page file in the preview window", pgx::ComandoView},
+    {"run", pgx::kUsoRun, "run a report form over a query (or generated records) into a page file", run},
 };
 
 void ajuda(QTextStream &out)
@@ -50,7 +63,16 @@ void ajuda(QTextStream &out)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Commands that draw need the GUI application (fonts, windows).
+    // `run` lays out controls and measures text, without a screen.
+    const bool executa = argc > 1 && qstrcmp(argv[1], "run") == 0;
+    if (executa && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool desenha = argc > 1 && (pgx::ComandoDesenha(argv[1]) || executa);
+    if (desenha)
+        pgx::PreparaPlataforma(argv[1]);
+    std::unique_ptr<QCoreApplication> aplicacao(desenha ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
+    QCoreApplication &app = *aplicacao;
     QCoreApplication::setApplicationName(QStringLiteral("paginex"));
     QCoreApplication::setApplicationVersion(pgx::versao());
 
