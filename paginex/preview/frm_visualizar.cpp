@@ -3,6 +3,7 @@
 #include "paginex/pages/pgxfile.h"
 #include "paginex/pages/pintor.h"
 #include "paginex/platform/textos.h"
+#include "paginex/platform/utilitarios.h"
 #include "paginex/preview/cscrollbars.h"
 #include "paginex/preview/odometro.h"
 
@@ -27,6 +28,12 @@ namespace pgx {
 
 namespace {
 constexpr double kTpp = 15;   // screen twips per pixel
+const QString kApp = QStringLiteral("paginex");
+const QString kSecao = QStringLiteral("preview");
+int preferencia(const char *chave, const char *padrao)
+{
+    return LePreferenciaNumero(kApp, kSecao, QLatin1String(chave), QLatin1String(padrao));
+}
 }
 
 // The page picture: background, margin guides, the page's items, the outline.
@@ -171,7 +178,13 @@ frm_Visualizar::frm_Visualizar(PgxFile &arquivo, QWidget *pai) : QWidget(pai), m
     connect(cmd_Ultima, &QToolButton::clicked, this, [this] { vaiParaPagina(ultimaPagina()); });
     connect(cmb_Zoom, &QComboBox::activated, this, [this](int i) { setZoomIndice(i); });
     connect(cmd_Cancela, &QPushButton::clicked, this, [this] { m_cancelar = true; close(); });
-    connect(cmd_Imprimir, &QToolButton::clicked, this, [this] { if (Imprimir) Imprimir(*this); });
+    connect(cmd_Imprimir, &QToolButton::clicked, this, [this] {
+        if (!Imprimir)
+            return;
+        Imprimir(*this);
+        if (preferencia("autoclose", "1") == 1)
+            close();
+    });
     connect(cmd_Salvar, &QToolButton::clicked, this, [this] { if (Salvar) Salvar(*this); });
     connect(cmd_PropImp, &QToolButton::clicked, this, [this] { if (ConfigurarImpressao) ConfigurarImpressao(*this); });
     tmr.setInterval(100);
@@ -227,11 +240,19 @@ void frm_Visualizar::setPagina(QSizeF twips, double esq, double dir, double sup,
 
 void frm_Visualizar::AjustaForm()
 {
-    const QScreen *tela = screen();
-    if (tela && !isVisible())
-        setGeometry(tela->availableGeometry());
+    // The saved placement when it fits on the screen; else the desktop's work area.
+    const QRect salva(preferencia("left", "0"), preferencia("top", "0"), preferencia("width", "0"), preferencia("height", "0"));
+    if (const QScreen *tela = screen()) {
+        const QRect inteira = tela->geometry();
+        if (salva.width() > 0 && salva.height() > 0 && salva.left() >= 0 && salva.top() >= 0
+            && salva.left() + salva.width() <= inteira.width() && salva.top() + salva.height() <= inteira.height())
+            setGeometry(salva);
+        else
+            setGeometry(tela->availableGeometry());
+    }
+    m_zoomSalvo = std::clamp(preferencia("zoom", "2"), 0, kZoomAjuste);
     m_disposta = true;
-    setZoomIndice(m_zoomIndice);
+    setZoomIndice(m_zoomSalvo);
     atualizaNavegacao();
     m_terminou = !Executar;
     if (Executar)
@@ -466,6 +487,15 @@ void frm_Visualizar::closeEvent(QCloseEvent *e)
 {
     m_cancelar = true;
     tmr.stop();
+    if (m_disposta) {
+        if (m_zoomIndice >= 0 && m_zoomIndice != m_zoomSalvo)
+            GravaPreferencia(kApp, kSecao, QStringLiteral("zoom"), QString::number(m_zoomIndice));
+        const QRect g = geometry();
+        GravaPreferencia(kApp, kSecao, QStringLiteral("left"), QString::number(g.left()));
+        GravaPreferencia(kApp, kSecao, QStringLiteral("top"), QString::number(g.top()));
+        GravaPreferencia(kApp, kSecao, QStringLiteral("width"), QString::number(g.width()));
+        GravaPreferencia(kApp, kSecao, QStringLiteral("height"), QString::number(g.height()));
+    }
     e->accept();
 }
 

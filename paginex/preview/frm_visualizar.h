@@ -46,7 +46,8 @@ public:
     void setTitulo(const QString &impressora, const QString &titulo);
     // The page in twips and the margins drawn as guides (twips).
     void setPagina(QSizeF twips, double esq, double dir, double sup, double inf);
-    // Lays the window out before it is shown and starts the run timer when there is a run.
+    // Lays the window out before it is shown (saved placement and zoom from the "preview"
+    // preferences) and starts the run timer when there is a run.
     void AjustaForm();
 
     // Run events.
@@ -102,6 +103,7 @@ private:
     QSizeF m_paginaTwips{11906, 16838};
     double m_margens[4] = {0, 0, 0, 0};
     int m_zoomIndice = 2;
+    int m_zoomSalvo = 2;   // the "zoom" preference read at layout
     int m_zoomPercentual = 100;
     LayoutZoom m_layout;
     bool m_disposta = false;

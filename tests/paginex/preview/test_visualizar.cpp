@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -37,6 +38,8 @@ class Visualizar : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(config.isValid());
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         QFont fonte(QStringLiteral("Arial"));
         fonte.setPointSize(12);
         for (int p = 1; p <= 3; ++p) {
@@ -54,6 +57,7 @@ protected:
         QApplication::processEvents();
     }
     void tecla(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { ::tecla(j.get(), k, m); }
+    QTemporaryDir config;
     PgxFile f;
     std::unique_ptr<frm_Visualizar> j;
 };
@@ -186,4 +190,15 @@ TEST_F(Visualizar, EscFechaEPedeCancelamento)
     tecla(Qt::Key_Escape);
     EXPECT_TRUE(j->cancelamentoPedido());
     EXPECT_FALSE(j->isVisible());
+}
+
+TEST_F(Visualizar, ZoomEPosicaoGuardadosAoFechar)
+{
+    j->setZoomIndice(4);
+    j->close();
+    frm_Visualizar outra(f);
+    outra.setPagina(QSizeF(11906, 16838), 0, 0, 0, 0);
+    outra.AjustaForm();
+    EXPECT_EQ(outra.zoomIndice(), 4);
+    EXPECT_EQ(outra.size(), j->size());
 }
