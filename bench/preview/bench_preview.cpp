@@ -50,6 +50,7 @@ int main(int argc, char **argv)
         QPainter p(&imagem);
         pgx::PgxPintor pintor(p, 15, 15);
         f.PrintPage(pintor, 1 + i % f.LastPage(), false);
+        pintor.descarrega();
     }
     std::printf("preview page (96 dpi): %.3f ms per page\n", t.nsecsElapsed() / 1e6 / vezes);
     return 0;

@@ -47,10 +47,13 @@ bool EscrevePdf(PgxFile &arquivo, const QString &nome, QString &erro, qint32 de,
         const double tpp = 1440.0 / kDpiPdf;
         PgxPintor pintor(p, tpp, tpp);
         for (qint32 pagina = de; pagina <= ate; ++pagina) {
-            if (pagina > de)
+            if (pagina > de) {
+                pintor.descarrega();
                 pdf.newPage();
+            }
             arquivo.PrintPage(pintor, pagina, true);
         }
+        pintor.descarrega();
         p.end();
     }
     if (!saida.commit()) {

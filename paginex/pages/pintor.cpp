@@ -89,8 +89,30 @@ PgxPintor::PgxPintor(QPainter &painter, double tppX, double tppY, bool impressor
 {
 }
 
+PgxPintor::~PgxPintor()
+{
+    descarrega();
+}
+
+void PgxPintor::descarrega()
+{
+    if (m_loteGlifos.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(m_loteFonte->bruta);
+    run.setRawData(m_loteGlifos.constData(), m_lotePosicoes.constData(), int(m_loteGlifos.size()));
+    run.setUnderline(m_loteFonte->fonte.underline());
+    run.setStrikeOut(m_loteFonte->fonte.strikeOut());
+    m_p.setPen(CorQt(m_loteCor));
+    m_p.drawGlyphRun(QPointF(0, 0), run);
+    m_loteGlifos.clear();
+    m_lotePosicoes.clear();
+}
+
 void PgxPintor::desenha(const PgxItem &item, const QString &texto, const PgxFile &pagina)
 {
+    if (item.tipo() != TipoItem::Texto)
+        descarrega();
     switch (item.tipo()) {
     case TipoItem::Texto: this->texto(item, texto, pagina); break;
     case TipoItem::Linha: linha(item, pagina); break;
@@ -110,6 +132,7 @@ const QFontMetrics &PgxPintor::fonte(const PgxItem &item, const PgxFile &pagina)
             m_atual = &c;
             return c.fm;
         }
+    descarrega();   // the pending glyphs point into the cache
     QFont f(FamiliaDaFonte(chave.nome));
     if (chave.tamanho > 0)
         f.setPointSize(chave.tamanho);
@@ -124,7 +147,7 @@ const QFontMetrics &PgxPintor::fonte(const PgxItem &item, const PgxFile &pagina)
     return m_atual->fm;
 }
 
-bool PgxPintor::linhaRapida(const QString &texto, const QRect &r, qint32 alinhamento)
+bool PgxPintor::linhaRapida(const QString &texto, const QRect &r, qint32 alinhamento, qint32 cor)
 {
     const QRawFont &bruta = m_atual->bruta;
     if (!bruta.isValid())
@@ -152,19 +175,30 @@ bool PgxPintor::linhaRapida(const QString &texto, const QRect &r, qint32 alinham
         esq = r.right() + 1 - w;
     else if (alinhamento == 2)
         esq = r.left() + (r.width() - w) / 2;
-    QGlyphRun run;
-    run.setRawFont(bruta);
-    run.setRawData(m_glifos.constData(), m_avancos.constData(), n);
-    run.setUnderline(m_atual->fonte.underline());
-    run.setStrikeOut(m_atual->fonte.strikeOut());
     const bool corta = w > r.width() || m_atual->fm.height() > r.height();
     if (corta) {
+        descarrega();
+        QGlyphRun run;
+        run.setRawFont(bruta);
+        run.setRawData(m_glifos.constData(), m_avancos.constData(), n);
+        run.setUnderline(m_atual->fonte.underline());
+        run.setStrikeOut(m_atual->fonte.strikeOut());
         m_p.save();
         m_p.setClipRect(r, Qt::IntersectClip);
-    }
-    m_p.drawGlyphRun(QPointF(esq, r.top() + m_atual->fm.ascent()), run);
-    if (corta)
+        m_p.setPen(CorQt(cor));
+        m_p.drawGlyphRun(QPointF(esq, r.top() + m_atual->fm.ascent()), run);
         m_p.restore();
+        return true;
+    }
+    if (m_loteFonte != m_atual || m_loteCor != cor) {
+        descarrega();
+        m_loteFonte = m_atual;
+        m_loteCor = cor;
+    }
+    const QPointF origem(esq, r.top() + m_atual->fm.ascent());
+    m_loteGlifos.append(m_glifos);
+    for (const QPointF &a : m_avancos)
+        m_lotePosicoes.append(origem + a);
     return true;
 }
 
@@ -219,10 +253,13 @@ void PgxPintor::texto(const PgxItem &item, const QString &texto, const PgxFile &
     if (item.AutoSize != 0)
         r = autoTamanho(item, texto, r, fm);
 
-    if (item.BackColor != kBranco)
+    if (item.BackColor != kBranco) {
+        descarrega();
         m_p.fillRect(r, CorQt(item.BackColor));
+    }
 
     if (item.BorderWidth > 0 && item.Border != 0) {
+        descarrega();
         QPen pen(CorQt(item.BorderColor), 0, estiloBorda(item.BorderStyle), Qt::SquareCap, Qt::BevelJoin);
         m_p.setPen(pen);
         m_p.setBrush(Qt::NoBrush);
@@ -249,8 +286,9 @@ void PgxPintor::texto(const PgxItem &item, const QString &texto, const PgxFile &
     m_p.setBackgroundMode(Qt::TransparentMode);
     m_p.setPen(CorQt(item.ForeColor));
     if (!item.WordWrap && item.Angle == 0 && item.Alignment != 3 && item.VertAlign == 0 && !temQuebraOuTab(texto)
-        && linhaRapida(texto, r, item.Alignment))
+        && linhaRapida(texto, r, item.Alignment, item.ForeColor))
         return;
+    descarrega();
     m_p.setFont(m_atual->fonte);
 
     if (item.Angle != 0) {
@@ -542,8 +580,10 @@ QImage ImagemDaPagina(PgxFile &arquivo, qint32 pagina, int dpi, bool forcar)
     imagem.setDotsPerMeterY(pontosPorMetro);
     imagem.fill(Qt::white);
     QPainter p(&imagem);
-    PgxPintor pintor(p, tpp, tpp);
-    arquivo.PrintPage(pintor, pagina, forcar);
+    {
+        PgxPintor pintor(p, tpp, tpp);
+        arquivo.PrintPage(pintor, pagina, forcar);
+    }
     return imagem;
 }
 

@@ -31,11 +31,16 @@ class PgxPintor : public PgxDispositivo {
 public:
     // Fonts follow the resolution of the painter's device.
     PgxPintor(QPainter &painter, double tppX, double tppY, bool impressora = false);
+    ~PgxPintor() override;
 
     bool ehImpressora() const override { return m_impressora; }
     void desenha(const PgxItem &item, const QString &texto, const PgxFile &pagina) override;
     // The box in twips (relative to the printable area) that an auto-sized text takes here.
     QRect medeAutoTamanho(const PgxItem &item, const QString &texto, const PgxFile &pagina) override;
+    // Plain one-line texts of one font and colour are drawn together, in one glyph run; this
+    // draws what is pending. Call it before drawing anything else with the painter or starting a
+    // new page (the destructor calls it too).
+    void descarrega();
 
     // One line of the line layout: its text, the spaces it counts as breaks, the free space left
     // (pixels) and whether it ends its paragraph.
@@ -84,9 +89,14 @@ private:
     FonteCache *m_atual = nullptr;
     // One line of plain text drawn from its glyphs (no shaping: fast); false when a character
     // has no glyph in the font, so that the general path with font fallback draws it.
-    bool linhaRapida(const QString &texto, const QRect &r, qint32 alinhamento);
+    bool linhaRapida(const QString &texto, const QRect &r, qint32 alinhamento, qint32 cor);
     QList<quint32> m_glifos;
     QList<QPointF> m_avancos;
+    // The pending glyphs: font, colour, glyphs and their positions on the surface.
+    FonteCache *m_loteFonte = nullptr;
+    qint32 m_loteCor = 0;
+    QList<quint32> m_loteGlifos;
+    QList<QPointF> m_lotePosicoes;
 };
 
 } // namespace pgx

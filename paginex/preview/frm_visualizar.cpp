@@ -67,6 +67,7 @@ protected:
         p.setBrush(Qt::NoBrush);
         PgxPintor pintor(p, kTpp, kTpp);
         m_janela.m_arquivo.PrintPage(pintor, m_janela.m_pagina, false);
+        pintor.descarrega();
         p.setPen(azul);
         p.setBrush(Qt::NoBrush);
         p.drawRect(pagina);

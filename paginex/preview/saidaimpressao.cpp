@@ -132,6 +132,7 @@ bool SaidaImpressao::ImprimePagina(qint32 pagina, bool &cancelar)
     PgxPintor pintor(*p, m_impressora.twipsPerPixelX(), m_impressora.twipsPerPixelY(), true);
     if (!m_arquivo.PrintPage(pintor, pagina, false))
         cancelar = true;
+    pintor.descarrega();
     m_folhaUsada = true;
     ++m_folhas;
     return true;
