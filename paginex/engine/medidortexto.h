@@ -4,6 +4,7 @@
 // to a whole pixel. Measuring and drawing use the same call, so they agree.
 
 #include <QFont>
+#include <QHash>
 #include <QString>
 
 namespace pgx {
@@ -14,21 +15,26 @@ public:
     static double altura(const QFont &fonte, double largura, const QString &texto);
 };
 
-// The last measurement of one control: the same font, width and text give the kept height.
+// The measurements of one control: the same font and width give the kept height of a text
+// already met, so a report whose texts repeat measures each of them once.
 struct MedidaGuardada {
     QFont fonte;
-    QString texto;
     double largura = -1;
-    double altura = 0;
+    QHash<QString, double> alturas;
     double mede(const QFont &f, double l, const QString &t)
     {
-        if (l != largura || t != texto || f != fonte) {
-            altura = MedidorTexto::altura(f, l, t);
+        if (l != largura || f != fonte) {
+            alturas.clear();
             fonte = f;
-            texto = t;
             largura = l;
         }
-        return altura;
+        if (const auto it = alturas.constFind(t); it != alturas.cend())
+            return it.value();
+        if (alturas.size() >= 4096)
+            alturas.clear();
+        const double h = MedidorTexto::altura(f, l, t);
+        alturas.insert(t, h);
+        return h;
     }
 };
 
