@@ -399,6 +399,8 @@ struct FonteFalsa : FonteRegistros {
 
 TEST_F(ModeloTeste, RecordsetChecksBeforeTheEngine)
 {
+    // Only the control's own checks: no engine takes the run afterwards.
+    RegistraMotor({});
     ReportMain *r = relatorio();
     Registro eventos;
     r->setEventos(&eventos);
