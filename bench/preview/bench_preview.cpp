@@ -1,6 +1,6 @@
-// Writes the pages of a 100,000-record listing (about 1,900 pages) to PDF and prints pages/s;
-// then times drawing one page for the preview (96 dpi image) and one page at 100 % on a widget-
-// sized image with its background.
+// Writes the pages of a 100,000-record listing (about 1,900 pages) to PDF three times and prints
+// pages/s of each run and the best (the machine may be shared); then times drawing one page for
+// the preview (96 dpi image) and one page at 100 % on a widget-sized image with its background.
 #include "listagem.h"
 
 #include "paginex/pages/pdf.h"
@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -30,14 +31,19 @@ int main(int argc, char **argv)
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("listagem.pdf"));
     QString erro;
-    t.restart();
-    if (!pgx::EscrevePdf(f, pdf, erro)) {
-        std::fprintf(stderr, "PDF failed: %s\n", qPrintable(erro));
-        return 1;
+    double melhor = 0;
+    for (int vez = 1; vez <= 3; ++vez) {
+        t.restart();
+        if (!pgx::EscrevePdf(f, pdf, erro)) {
+            std::fprintf(stderr, "PDF failed: %s\n", qPrintable(erro));
+            return 1;
+        }
+        const double s = t.nsecsElapsed() / 1e9;
+        melhor = std::max(melhor, f.LastPage() / s);
+        std::printf("PDF run %d: %d pages in %.3f s = %.0f pages/s (%.1f MB)\n", vez, f.LastPage(), s,
+                    f.LastPage() / s, QFileInfo(pdf).size() / 1e6);
     }
-    const double s = t.nsecsElapsed() / 1e9;
-    std::printf("PDF: %d pages in %.3f s = %.0f pages/s (%.1f MB)\n", f.LastPage(), s, f.LastPage() / s,
-                QFileInfo(pdf).size() / 1e6);
+    std::printf("PDF best: %.0f pages/s\n", melhor);
 
     // One page for the preview: the same page drawn again and again, as scrolling does.
     QImage imagem(794, 1123, QImage::Format_RGB32);

@@ -1,12 +1,10 @@
 #include "paginex/pages/pdf.h"
 
+#include "paginex/pages/pdf_dispositivo.h"
 #include "paginex/pages/pgxfile.h"
 #include "paginex/pages/pintor.h"
 
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 
 namespace pgx {
@@ -29,15 +27,11 @@ bool EscrevePdf(PgxFile &arquivo, const QString &nome, QString &erro, qint32 de,
         erro = saida.errorString();
         return false;
     }
+    const QSizeF papel = TamanhoDaPagina(arquivo);
+    DispositivoPdf pdf(saida, QSizeF(papel.width() / 20.0, papel.height() / 20.0), kDpiPdf);
+    pdf.defineTitulo(arquivo.Titulo);
+    pdf.defineCriador(QStringLiteral("Paginex"));
     {
-        QPdfWriter pdf(&saida);
-        pdf.setResolution(kDpiPdf);
-        pdf.setCreator(QStringLiteral("Paginex"));
-        pdf.setTitle(arquivo.Titulo);
-        const QSizeF papel = TamanhoDaPagina(arquivo);
-        const QPageSize tamanho(QSizeF(papel.width() / 20.0, papel.height() / 20.0), QPageSize::Point,
-                                QString(), QPageSize::ExactMatch);
-        pdf.setPageLayout(QPageLayout(tamanho, QPageLayout::Portrait, QMarginsF()));
         QPainter p;
         if (!p.begin(&pdf)) {
             erro = QStringLiteral("cannot start the PDF document");
@@ -49,12 +43,17 @@ bool EscrevePdf(PgxFile &arquivo, const QString &nome, QString &erro, qint32 de,
         for (qint32 pagina = de; pagina <= ate; ++pagina) {
             if (pagina > de) {
                 pintor.descarrega();
-                pdf.newPage();
+                pdf.novaPagina();
             }
             arquivo.PrintPage(pintor, pagina, true);
         }
         pintor.descarrega();
         p.end();
+    }
+    if (!pdf.erro().isEmpty()) {
+        erro = pdf.erro();
+        saida.cancelWriting();
+        return false;
     }
     if (!saida.commit()) {
         erro = saida.errorString();

@@ -85,7 +85,8 @@ QString FamiliaDaFonte(const QString &nome)
 }
 
 PgxPintor::PgxPintor(QPainter &painter, double tppX, double tppY, bool impressora)
-    : m_p(painter), m_dispositivo(painter.device()), m_tppX(tppX), m_tppY(tppY), m_impressora(impressora)
+    : m_p(painter), m_dispositivo(painter.device()), m_superficie(dynamic_cast<SuperficieGlifos *>(m_dispositivo)),
+      m_tppX(tppX), m_tppY(tppY), m_impressora(impressora)
 {
 }
 
@@ -98,15 +99,28 @@ void PgxPintor::descarrega()
 {
     if (m_loteGlifos.isEmpty())
         return;
-    QGlyphRun run;
-    run.setRawFont(m_loteFonte->bruta);
-    run.setRawData(m_loteGlifos.constData(), m_lotePosicoes.constData(), int(m_loteGlifos.size()));
-    run.setUnderline(m_loteFonte->fonte.underline());
-    run.setStrikeOut(m_loteFonte->fonte.strikeOut());
-    m_p.setPen(CorQt(m_loteCor));
-    m_p.drawGlyphRun(QPointF(0, 0), run);
+    glifos(*m_loteFonte, m_loteCor, m_loteGlifos, m_lotePosicoes, m_loteTexto, QPointF(0, 0));
     m_loteGlifos.clear();
     m_lotePosicoes.clear();
+    m_loteTexto.clear();
+}
+
+void PgxPintor::glifos(const FonteCache &fonte, qint32 cor, const QList<quint32> &indices,
+                       const QList<QPointF> &posicoes, QStringView texto, QPointF origem)
+{
+    const bool sublinhado = fonte.fonte.underline(), riscado = fonte.fonte.strikeOut();
+    if (m_superficie) {
+        m_superficie->desenhaGlifos({fonte.bruta, CorQt(cor), indices.constData(), posicoes.constData(),
+                                     int(indices.size()), texto, origem, sublinhado, riscado});
+        return;
+    }
+    QGlyphRun run;
+    run.setRawFont(fonte.bruta);
+    run.setRawData(indices.constData(), posicoes.constData(), int(indices.size()));
+    run.setUnderline(sublinhado);
+    run.setStrikeOut(riscado);
+    m_p.setPen(CorQt(cor));
+    m_p.drawGlyphRun(origem, run);
 }
 
 void PgxPintor::desenha(const PgxItem &item, const QString &texto, const PgxFile &pagina)
@@ -176,18 +190,17 @@ bool PgxPintor::linhaRapida(const QString &texto, const QRect &r, qint32 alinham
     else if (alinhamento == 2)
         esq = r.left() + (r.width() - w) / 2;
     const bool corta = w > r.width() || m_atual->fm.height() > r.height();
-    if (corta) {
+    // A glyph run draws one underline or strike-out line along its first baseline from its
+    // origin: a decorated line is drawn alone, from its own origin.
+    if (corta || m_atual->fonte.underline() || m_atual->fonte.strikeOut()) {
         descarrega();
-        QGlyphRun run;
-        run.setRawFont(bruta);
-        run.setRawData(m_glifos.constData(), m_avancos.constData(), n);
-        run.setUnderline(m_atual->fonte.underline());
-        run.setStrikeOut(m_atual->fonte.strikeOut());
-        m_p.save();
-        m_p.setClipRect(r, Qt::IntersectClip);
-        m_p.setPen(CorQt(cor));
-        m_p.drawGlyphRun(QPointF(esq, r.top() + m_atual->fm.ascent()), run);
-        m_p.restore();
+        if (corta) {
+            m_p.save();
+            m_p.setClipRect(r, Qt::IntersectClip);
+        }
+        glifos(*m_atual, cor, m_glifos, m_avancos, texto, QPointF(esq, r.top() + m_atual->fm.ascent()));
+        if (corta)
+            m_p.restore();
         return true;
     }
     if (m_loteFonte != m_atual || m_loteCor != cor) {
@@ -199,6 +212,8 @@ bool PgxPintor::linhaRapida(const QString &texto, const QRect &r, qint32 alinham
     m_loteGlifos.append(m_glifos);
     for (const QPointF &a : m_avancos)
         m_lotePosicoes.append(origem + a);
+    if (m_superficie)
+        m_loteTexto += texto;
     return true;
 }
 

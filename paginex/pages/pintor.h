@@ -11,9 +11,11 @@
 #include <QFontMetrics>
 #include <QRawFont>
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 #include <QSizeF>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 #include <vector>
@@ -26,6 +28,27 @@ namespace pgx {
 // The installed family that stands for a font name of the report: Arial, Times New Roman and
 // Courier New (and their usual relatives) map to their metric twins, others pass unchanged.
 QString FamiliaDaFonte(const QString &nome);
+
+// A surface that takes glyph runs with their characters. A paint engine receives a drawn glyph
+// run as bare glyphs, so a surface that keeps text as text (PDF) takes the runs here instead.
+class SuperficieGlifos {
+public:
+    struct Glifos {
+        const QRawFont &fonte;
+        QColor cor;
+        const quint32 *indices;
+        const QPointF *posicoes;   // relative to `origem`, the baseline's start
+        int n;
+        QStringView texto;         // one character per glyph
+        QPointF origem;
+        bool sublinhado, riscado;
+    };
+    // Draws with the painter's current clip and transform.
+    virtual void desenhaGlifos(const Glifos &g) = 0;
+
+protected:
+    ~SuperficieGlifos() = default;
+};
 
 class PgxPintor : public PgxDispositivo {
 public:
@@ -70,6 +93,7 @@ private:
 
     QPainter &m_p;
     QPaintDevice *m_dispositivo;
+    SuperficieGlifos *m_superficie;
     double m_tppX, m_tppY;
     bool m_impressora;
     // The last font: pages repeat the same few fonts item after item.
@@ -90,6 +114,9 @@ private:
     // One line of plain text drawn from its glyphs (no shaping: fast); false when a character
     // has no glyph in the font, so that the general path with font fallback draws it.
     bool linhaRapida(const QString &texto, const QRect &r, qint32 alinhamento, qint32 cor);
+    // Draws glyphs placed at `origem` + their positions, with the font's decorations.
+    void glifos(const FonteCache &fonte, qint32 cor, const QList<quint32> &indices, const QList<QPointF> &posicoes,
+                QStringView texto, QPointF origem);
     QList<quint32> m_glifos;
     QList<QPointF> m_avancos;
     // The pending glyphs: font, colour, glyphs and their positions on the surface.
@@ -97,6 +124,7 @@ private:
     qint32 m_loteCor = 0;
     QList<quint32> m_loteGlifos;
     QList<QPointF> m_lotePosicoes;
+    QString m_loteTexto;   // only for a glyph surface
 };
 
 } // namespace pgx

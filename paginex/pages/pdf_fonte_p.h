@@ -1,0 +1,48 @@
+#pragma once
+// One font face of a PDF document: a Type0 font with Identity-H encoding over a CID font whose
+// CIDs are the glyph ids, the whole font program embedded, the widths of the glyphs used and a
+// ToUnicode map of their characters so that the text can be extracted.
+
+#include <QByteArray>
+#include <QRawFont>
+#include <QStringView>
+
+#include <vector>
+
+namespace pgx::pdf {
+
+class DocumentoPdf;
+
+class FontePdf {
+public:
+    // Reserves the font's object in `doc` when the face can be embedded.
+    FontePdf(DocumentoPdf &doc, const QRawFont &bruta, int recurso);
+
+    // False when the face cannot travel with the file (no TrueType or CFF outlines, or a
+    // license that forbids it): its glyphs are then drawn as outlines.
+    bool embutivel() const { return m_embutivel; }
+    int recurso() const { return m_recurso; }
+    int objeto() const { return m_objeto; }
+    // Records glyphs drawn and the characters they stand for (one code point per glyph).
+    void usa(const quint32 *glifos, int n, QStringView texto);
+    // The advance of glyph `g` in thousandths of the em, as written in /W.
+    double largura(quint32 g) const;
+
+    // The font objects (called once, when the document ends).
+    void escreve(DocumentoPdf &doc) const;
+
+private:
+    QByteArray programa(bool &cff) const;
+
+    QRawFont m_bruta;
+    int m_recurso, m_objeto = 0;
+    bool m_embutivel = false;
+    QByteArray m_head, m_hhea, m_hmtx, m_post, m_os2;
+    int m_glifos = 0, m_metricas = 0;
+    double m_escala = 1;   // thousandths of the em per font unit
+    // Per glyph: the character it shows (0 = none seen) and whether it was drawn.
+    std::vector<char32_t> m_unicode;
+    std::vector<bool> m_usado;
+};
+
+} // namespace pgx::pdf
