@@ -518,7 +518,7 @@ void MotorPintorPdf::glifos(const QRawFont &bruta, const QColor &cor, const quin
     }
     fonte.usa(indices, n, texto);
     const double tamanho = bruta.pixelSize();
-    const double centesimosPorPixel = 100000 / tamanho;
+    const double centesimosPorPixel = 100000 / tamanho;   // adjustments: thousandths of the em, 2 decimals
     m_pagina << "BT /F";
     m_pagina.inteiro(fonte.recurso()).numero(tamanho) << "Tf\n";
     // Glyphs on one baseline share a TJ; the gaps between where the font's widths leave the
@@ -545,10 +545,10 @@ void MotorPintorPdf::glifos(const QRawFont &bruta, const QColor &cor, const quin
             linha = y;
             caneta = x;
         }
-        // In hundredths of the thousandths written; a gap under half of one is none.
-        const double centesimos = (caneta - x) * centesimosPorPixel;
-        if (std::abs(centesimos) >= 0.5) {
-            const double ajuste = std::round(centesimos) / 100;
+        // Advances come rounded to 1/64 pixel: gaps that small are left to add up until they
+        // reach a quarter of a device pixel (a hundredth of a millimetre at 600 dpi).
+        if (std::abs(caneta - x) > 0.25) {
+            const double ajuste = std::round((caneta - x) * centesimosPorPixel) / 100;
             if (hex)
                 m_pagina << '>';
             hex = false;
