@@ -102,7 +102,7 @@ void PgxPintor::descarrega()
     glifos(*m_loteFonte, m_loteCor, m_loteGlifos, m_lotePosicoes, m_loteTexto, QPointF(0, 0));
     m_loteGlifos.clear();
     m_lotePosicoes.clear();
-    m_loteTexto.clear();
+    m_loteTexto.resize(0);   // keeps its capacity for the next batch
 }
 
 void PgxPintor::glifos(const FonteCache &fonte, qint32 cor, const QList<quint32> &indices,
