@@ -290,7 +290,7 @@ int DocumentoPdf::imagem(const QImage &imagem)
     const int objeto = novoObjeto();
     dic << "/Type /XObject /Subtype /Image /Width ";
     dic.inteiro(w) << "/Height ";
-    dic.inteiro(h) << "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate true ";
+    dic.inteiro(h) << "/ColorSpace /DeviceRGB /BitsPerComponent 8 ";
     if (mascara)
         dic << "/SMask " << QByteArrayView(TextoPdf().ref(mascara).b);
     stream(objeto, dic.b, rgb);
