@@ -3,6 +3,7 @@
 // e.g. xvfb-run); without a page file a built-in listing is shown.
 #include "listagem.h"
 
+#include "paginex/engine/pgxengine.h"
 #include "paginex/pages/carregaqpg.h"
 #include "paginex/pages/pintor.h"
 #include "paginex/preview/frm_configurar.h"
@@ -23,7 +24,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir pasta(QString::fromLocal8Bit(argv[1]));
-    pgx::PgxFile f;
+    pgx::PgxEngine engine;
+    pgx::PgxFile &f = *engine.ArquivoTmp();
     if (argc > 2) {
         QString erro;
         if (!pgx::CarregaQpg(QString::fromLocal8Bit(argv[2]), f, erro)) {
@@ -34,12 +36,14 @@ int main(int argc, char **argv)
     } else {
         MontaListagem(f, 500);
     }
-    pgx::frm_Visualizar janela(f);
-    janela.setTitulo(QStringLiteral("PDF"), f.Titulo);
+    pgx::frm_Visualizar janela;
+    janela.setEngine(&engine);
+    janela.setTitulo(f.Titulo);
     const pgx::PgxFile::Papel &papel = f.papel();
-    janela.setPagina(pgx::TamanhoDaPagina(f), papel.MarginLeft, papel.MarginRight, papel.MarginTop, papel.MarginBottom);
+    janela.setMargens(papel.MarginLeft, papel.MarginRight, papel.MarginTop, papel.MarginBottom);
+    janela.setPagina(pgx::TamanhoDaPagina(f));
     janela.resize(1024, 720);
-    janela.AjustaForm();
+    janela.AjustaForm(false);
     janela.resize(1024, 720);
     janela.show();
     const auto espera = [] {

@@ -61,13 +61,12 @@ void MotorPadrao::executa(ReportMain &relatorio)
         visualizacao()(e, relatorio, impressora);
         return;
     }
-    // Headless: lay the report out now; a run that goes to a file is saved when it is complete.
+    // Headless: lay the report out now, then print or save it whole unless the run was cancelled.
     e.AtivarRelatorio();
-    if (e.Terminou() && arquivo.SaveToFile && arquivo.LastPage() > 0) {
-        arquivo.SetPaper(e.Pagina, e.LarguraPapel, e.AlturaPapel, arquivo.MLeft, arquivo.MTop, arquivo.MRight,
-                         arquivo.MBottom, e.PaginaReal, e.Pagina == pagUsuario, e.Orientacao);
-        SalvaPaginas(arquivo, e.PaginaDe(), e.PaginaAte);
-    }
+    if (e.Cancelou())
+        e.CancelaImpressao();
+    else if (e.Terminou() && (e.SaidaImpressora || arquivo.SaveToFile))
+        e.FinalizaImpressao(e.PaginaDe());
 }
 
 // The report control runs through this engine once the library is loaded.
@@ -121,28 +120,6 @@ void ConfiguraEngine(PgxEngine &e, ReportMain &r)
     e.HTMLUnico = r.HTMLUnico();
     e.SaidaImpressora = false;
     e.EventoIniciar = 0;
-}
-
-bool SalvaPaginas(PgxFile &arquivo, qint32 de, qint32 ate, QString *erro)
-{
-    const qint32 ultima = arquivo.LastPage();
-    if (ate <= 0 || ate > ultima)
-        ate = ultima;
-    if (de < 1)
-        de = 1;
-    bool ok = de <= ate && arquivo.OpenText(de, ate);
-    for (qint32 p = de; ok && p <= ate; ++p) {
-        if (p > de)
-            arquivo.NewPageText(p);
-        ok = arquivo.SavePageText(p, ate);
-    }
-    ok = ok && arquivo.CloseText();
-    if (!ok) {
-        if (erro)
-            *erro = de > ate ? QStringLiteral("no pages to save") : arquivo.UltimoErro();
-        arquivo.KillText();
-    }
-    return ok;
 }
 
 } // namespace pgx

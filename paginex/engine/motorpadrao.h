@@ -13,7 +13,6 @@
 namespace pgx {
 
 class PgxEngine;
-class PgxFile;
 class ReportMain;
 
 // Shows the run: the preview window starts `AtivarRelatorio` and returns when it is closed.
@@ -24,8 +23,5 @@ void RegistraVisualizacao(ExibeVisualizacao exibe);
 // Copies the control's settings into the engine (lengths in twips), in the order the control
 // hands them over.
 void ConfiguraEngine(PgxEngine &engine, ReportMain &relatorio);
-
-// Saves pages `de`..`ate` (0 = up to the last) of `arquivo` to its `QPGFileName`. False with `erro`.
-bool SalvaPaginas(PgxFile &arquivo, qint32 de, qint32 ate, QString *erro = nullptr);
 
 } // namespace pgx

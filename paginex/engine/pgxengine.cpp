@@ -45,7 +45,7 @@ ReportSection *secaoContainer(Controle *c)
 
 } // namespace
 
-PgxEngine::PgxEngine() = default;
+PgxEngine::PgxEngine() : m_arquivo(std::make_unique<PgxFile>()) {}
 PgxEngine::~PgxEngine() = default;
 
 void PgxEngine::erro(std::int32_t numero)
@@ -155,6 +155,7 @@ bool PgxEngine::PreparaRelatorio()
 {
     m_usouFormula = false;
     m_preparado = false;
+    NumeracaoPaginas = 3;
     try {
         coletaSecoes();
         if (!m_secoes[secDetalhe].controle)
@@ -320,7 +321,7 @@ bool PgxEngine::novaPagina()
     bool cancelar = false;
     if (SaidaImpressora) {
         if (m_iniciarImpressao) {
-            const bool ok = IniciaImpressao ? IniciaImpressao(cancelar) : true;
+            const bool ok = IniciaImpressao(cancelar);
             if (ok && !cancelar)
                 m_iniciarImpressao = false;
             else
@@ -331,7 +332,9 @@ bool PgxEngine::novaPagina()
             m_visual->FinalizouPagina(m_paginaAtual - 1, impressora, cancelar);
             processaMensagens(true);
         }
-        if (!cancelar && PaginaAte > 0 && m_arquivo->LastPage() > PaginaAte) {
+        // A report that shows the page count is laid out whole, or "[Paginas]" would show the end
+        // page of the range instead of the real count.
+        if (!cancelar && PaginaAte > 0 && !m_usouFormula && m_arquivo->LastPage() > PaginaAte) {
             cancelar = true;
             m_paradaIntervalo = true;
         }
@@ -472,6 +475,7 @@ void PgxEngine::executa()
 
     m_grupos.assign(m_gruposAtivos ? m_cabecalhos.size() : 0, Grupo{});
     m_paginaAtual = 1;
+    m_alterouPapel = false;
     m_travaFim = false;
 
     // Step 3: page geometry.

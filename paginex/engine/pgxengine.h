@@ -7,6 +7,7 @@
 // through `Erro` and ends the run.
 
 #include "paginex/engine/medidortexto.h"
+#include "paginex/engine/saidaimpressao.h"
 #include "paginex/model/enums.h"
 #include "paginex/model/eventos.h"
 #include "paginex/pages/pgxfile.h"
@@ -20,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
 namespace pgx {
 
 class Controle;
@@ -27,6 +30,12 @@ class Formulario;
 class Printer;
 class ReportField;
 class ReportSection;
+
+// The print setup dialog as the engine calls it (the preview library registers its own): fills
+// the dialog from `a`, and on Ok copies the choices back, makes the chosen printer current and
+// returns true. `pagina` is the preview's page, returned as -1 when "current page" was chosen.
+using DialogoImpressoraFn = std::function<bool(AjustesImpressao &a, QWidget *dono, std::int32_t &pagina, bool *alterouPapel)>;
+void RegistraDialogoImpressora(DialogoImpressoraFn dialogo);
 
 // Events 11-18 of the engine: the preview's side of the run.
 class EventosVisualizacao {
@@ -55,9 +64,6 @@ public:
     void setVisualizacao(EventosVisualizacao *v) { m_visual = v ? v : &m_semVisual; }
     // The printer the run lays out for; the facility's current printer when not set.
     void setImpressora(Printer *p) { m_impressora = p; }
-    // Starts printing at the first completed page when the run goes straight to the printer;
-    // false to cancel. The printer output installs it; without one nothing is started.
-    std::function<bool(bool &Cancelar)> IniciaImpressao;
 
     // ---- Properties set before a run (lengths in twips) ----
     Formulario *FormRelatorio = nullptr;
@@ -91,10 +97,16 @@ public:
     // ---- Read-only state ----
     std::int32_t PaginaAtual() const { return m_paginaAtual; }
     bool UsouFormula() const { return m_usouFormula; }
-    bool AlterouPapel() const { return false; }
+    bool AlterouPapel() const { return m_alterouPapel; }
     bool Terminou() const { return m_terminou; }
+    // Whether PreparaRelatorio made the engine ready to run (a store loaded from a file is not).
+    bool Preparado() const { return m_preparado; }
     // True when the last run stopped because it reached `PaginaAte` while printing.
     bool ParouNoFimDoIntervalo() const { return m_paradaIntervalo; }
+    // True when the last run was cancelled (a stop at the end of the page range is no cancel).
+    bool Cancelou() const { return m_cancelado && !m_paradaIntervalo; }
+    // A print or save job is open.
+    bool ImpressaoIniciada() const { return m_saida || m_salvando; }
     PgxFile *ArquivoTmp() const { return m_arquivo.get(); }
     // Geometry of the last run.
     double LimiteCorpo() const { return m_limiteCorpo; }
@@ -105,6 +117,30 @@ public:
     bool PreparaRelatorio();
     void AtivarRelatorio();
     void Reset();
+
+    // ---- Printing and saving the stored pages ----
+    // The job goes to the printer, or into QPGFileName when the store's SaveToFile is set. While
+    // the run goes on only complete pages are output, and none when the report uses the page
+    // count or saves to a file.
+    // Parity filter of the printed pages: 1 even, 2 odd, 3 all (3 after PreparaRelatorio).
+    std::int32_t NumeracaoPaginas = 3;
+    std::int32_t CopiaAtual() const { return m_saida ? m_saida->copiaAtual() : 1; }
+    // Why the last job printed or saved nothing; empty when it did not fail.
+    QString MensagemImpressao() const { return m_mensagemImpressao; }
+    // Makes the report's printer current and applies duplex, colour, bin and quality.
+    void SetMainPrinter();
+    // The print setup dialog for this report; true when confirmed. AlterouPapel tells afterwards
+    // whether the pages must be laid out again.
+    bool DialogoImpressora(QWidget *dono, std::int32_t &Pagina);
+    // Starts the job; false when it was cancelled or cannot start (MensagemImpressao says why).
+    bool IniciaImpressao(bool &Cancelar);
+    // Outputs one page of the job; false when the page cannot be handled (yet).
+    bool ImprimePagina(std::int32_t NumeroPagina, bool &Cancelar);
+    // Outputs the rest from NumeroPagina on, makes the copies and ends the job.
+    void FinalizaImpressao(std::int32_t NumeroPagina);
+    void CancelaImpressao();
+    // Records the run's paper in the store, as a saved page file keeps it.
+    void RegistraPapel();
 
 private:
     struct Membro;
@@ -156,6 +192,10 @@ private:
     QString arquivoDeFigura(Membro &m, const QImage &figura, bool estica, double largura, double altura);
 
     void erro(std::int32_t numero);
+    AjustesImpressao ajustes() const;
+    Printer *impressora() const;
+    // A page of the job is being output: the preview hears of it; true to cancel.
+    bool andamentoSaida(std::int32_t pagina);
 
     EventosReportMain m_semEventos;
     EventosVisualizacao m_semVisual;
@@ -170,6 +210,10 @@ private:
     bool m_terminou = true;
     bool m_paradaIntervalo = false;
     bool m_preparado = false;
+    bool m_alterouPapel = false;
+    bool m_salvando = false;          // the job writes a file
+    std::unique_ptr<SaidaImpressao> m_saida;
+    QString m_mensagemImpressao;
     std::unique_ptr<PgxFile> m_arquivo;
 
     std::vector<Secao> m_secoes;          // 0..8 by TSecao

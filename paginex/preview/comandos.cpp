@@ -1,18 +1,12 @@
 #include "paginex/preview/comandos.h"
 
+#include "paginex/engine/pgxengine.h"
 #include "paginex/pages/carregaqpg.h"
 #include "paginex/pages/pdf.h"
 #include "paginex/pages/pgxfile.h"
-#include "paginex/pages/pintor.h"
-#include "paginex/platform/printer.h"
-#include "paginex/preview/frm_configurar.h"
 #include "paginex/preview/frm_visualizar.h"
-#include "paginex/preview/saidaimpressao.h"
-#include "paginex/preview/salvarpaginas.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 
 #include <cstring>
 
@@ -59,32 +53,17 @@ int ComandoView(const QStringList &args, QTextStream &err)
         err << "usage: paginex view FILE.qpg\n";
         return 2;
     }
-    PgxFile arquivo;
+    PgxEngine engine;
     QString erro;
-    if (!CarregaQpg(args[0], arquivo, erro)) {
+    if (!CarregaQpg(args[0], *engine.ArquivoTmp(), erro)) {
         err << "paginex view: " << args[0] << ": " << erro << "\n";
         return 1;
     }
-    arquivo.Titulo = QFileInfo(args[0]).completeBaseName();
-    frm_Visualizar janela(arquivo);
-    const PgxFile::Papel &papel = arquivo.papel();
-    janela.setTitulo(arquivo.PrinterDeviceName, arquivo.Titulo);
-    janela.setPagina(TamanhoDaPagina(arquivo), papel.MarginLeft, papel.MarginRight, papel.MarginTop, papel.MarginBottom);
-    janela.Salvar = [&arquivo](frm_Visualizar &j) { SalvaComDialogo(arquivo, &j, j.linguaInterface()); };
-    AjustesImpressao ajustes;
-    janela.ConfigurarImpressao = [&ajustes](frm_Visualizar &j) {
-        qint32 pagina = j.paginaAtual();
-        ajustes.LinguaInterface = j.linguaInterface();
-        DialogoImpressora(ajustes, &j, pagina);
-    };
-    janela.Imprimir = [&arquivo, &ajustes](frm_Visualizar &j) {
-        QString mensagem;
-        if (!ImprimePaginas(arquivo, ajustes, arquivo.Titulo, mensagem) && !mensagem.isEmpty())
-            QMessageBox::information(&j, j.windowTitle(), mensagem);
-    };
-    janela.AjustaForm();
-    janela.show();
-    return QApplication::exec();
+    engine.Titulo = QFileInfo(args[0]).completeBaseName();
+    engine.ArquivoTmp()->Titulo = engine.Titulo;
+    engine.ArquivoTmp()->QPGFileName = args[0];
+    VisualizaExecucao(engine, false);
+    return 0;
 }
 
 } // namespace pgx

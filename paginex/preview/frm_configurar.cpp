@@ -1,7 +1,7 @@
 #include "paginex/preview/frm_configurar.h"
 
 #include "paginex/platform/printer.h"
-#include "paginex/preview/saidaimpressao.h"
+#include "paginex/engine/saidaimpressao.h"
 #include "paginex/platform/textos.h"
 
 #include <QApplication>

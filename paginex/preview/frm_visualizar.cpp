@@ -4,22 +4,30 @@
 #include "paginex/pages/pintor.h"
 #include "paginex/platform/textos.h"
 #include "paginex/platform/utilitarios.h"
+#include "paginex/platform/printer.h"
 #include "paginex/preview/cscrollbars.h"
+#include "paginex/preview/ctk_anmprn.h"
 #include "paginex/preview/odometro.h"
+#include "paginex/preview/salvarpaginas.h"
+#include "paginex/preview/subclass.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +41,14 @@ const QString kSecao = QStringLiteral("preview");
 int preferencia(const char *chave, const char *padrao)
 {
     return LePreferenciaNumero(kApp, kSecao, QLatin1String(chave), QLatin1String(padrao));
+}
+QRect areaDeTrabalho(const QWidget *w)
+{
+    const QScreen *tela = w->screen();
+    if (!tela)
+        return {};
+    const QRect util = tela->availableGeometry();
+    return util.isEmpty() ? tela->geometry() : util;
 }
 }
 
@@ -50,7 +66,8 @@ protected:
     {
         QPainter p(this);
         const QSize base = m_janela.m_paginaPx;
-        if (base.isEmpty())
+        PgxFile *arquivo = m_janela.arquivo();
+        if (base.isEmpty() || !arquivo || !m_janela.m_disposta || m_janela.m_imprimindo)
             return;
         p.scale(double(width()) / base.width(), double(height()) / base.height());
         const QColor azul(0, 0, 255), azulClaro(0xE0, 0xE0, 0xFF);
@@ -66,7 +83,7 @@ protected:
         p.drawRect(QRect(QPoint(esq, sup), QPoint(dir, inf)));
         p.setBrush(Qt::NoBrush);
         PgxPintor pintor(p, kTpp, kTpp);
-        m_janela.m_arquivo.PrintPage(pintor, m_janela.m_pagina, false);
+        arquivo->PrintPage(pintor, m_janela.m_pagina, false);
         pintor.descarrega();
         p.setPen(azul);
         p.setBrush(Qt::NoBrush);
@@ -98,7 +115,7 @@ private:
     frm_Visualizar &m_janela;
 };
 
-frm_Visualizar::frm_Visualizar(PgxFile &arquivo, QWidget *pai) : QWidget(pai), m_arquivo(arquivo)
+frm_Visualizar::frm_Visualizar(QWidget *pai) : QWidget(pai)
 {
     setObjectName(QStringLiteral("frm_Visualizar"));
     pnl_Barra = new QWidget(this);
@@ -146,7 +163,7 @@ frm_Visualizar::frm_Visualizar(PgxFile &arquivo, QWidget *pai) : QWidget(pai), m
     cmd_Salvar = botao("cmd_Salvar", QStyle::SP_DialogSaveButton);
     cmd_Email = botao("cmd_Email", QStyle::SP_MessageBoxInformation);
     cmd_Opcoes = botao("cmd_Opcoes", QStyle::SP_FileDialogContentsView);
-    // Export, e-mail and the export options arrive with the exports.
+    // E-mail and the export options arrive with the exports.
     cmd_Email->setEnabled(false);
     cmd_Opcoes->setEnabled(false);
     cmd_Cancela = new QPushButton(pnl_Barra);
@@ -157,6 +174,15 @@ frm_Visualizar::frm_Visualizar(PgxFile &arquivo, QWidget *pai) : QWidget(pai), m
     pnl_Odometro->setObjectName(QStringLiteral("pnl_Odometro"));
     pnl_Odometro->setMinimumWidth(80);
     barra->addWidget(pnl_Odometro, 1);
+    // Two-tone separator under the toolbar.
+    for (int i = 0; i < 2; ++i) {
+        lne_Barra[i] = new QFrame(this);
+        lne_Barra[i]->setObjectName(QStringLiteral("lne_Barra%1").arg(i));
+        lne_Barra[i]->setAutoFillBackground(true);
+        QPalette pal = lne_Barra[i]->palette();
+        pal.setColor(QPalette::Window, i == 0 ? QColor(0x80, 0x80, 0x80) : Qt::white);
+        lne_Barra[i]->setPalette(pal);
+    }
 
     pic_Fundo = new QWidget(this);
     pic_Fundo->setObjectName(QStringLiteral("pic_Fundo"));
@@ -173,35 +199,88 @@ frm_Visualizar::frm_Visualizar(PgxFile &arquivo, QWidget *pai) : QWidget(pai), m
     m_barras->eventos().Change = [this](EBarra) { posicionaFolha(); };
     m_barras->eventos().Scroll = [this](EBarra) { posicionaFolha(); };
 
+    // The printing panel: animation, progress of the job, message and its cancel button.
+    pic_Impressao = new QFrame(this);
+    pic_Impressao->setObjectName(QStringLiteral("pic_Impressao"));
+    pic_Impressao->setFrameShape(QFrame::StyledPanel);
+    pic_Impressao->setAutoFillBackground(true);
+    auto *painel = new QVBoxLayout(pic_Impressao);
+    auto *linha = new QHBoxLayout;
+    Anm_Impressora = new ctk_AnmPrn(pic_Impressao);
+    Anm_Impressora->setObjectName(QStringLiteral("Anm_Impressora"));
+    linha->addWidget(Anm_Impressora);
+    lbl_Msg = new QLabel(pic_Impressao);
+    lbl_Msg->setObjectName(QStringLiteral("lbl_Msg"));
+    lbl_Msg->setMinimumWidth(220);
+    linha->addWidget(lbl_Msg, 1);
+    painel->addLayout(linha);
+    odm_Arquivo = new pgx::Odometro(pic_Impressao);
+    odm_Arquivo->setObjectName(QStringLiteral("odm_Arquivo"));
+    painel->addWidget(odm_Arquivo);
+    cmd_CancelaImpressao = new QPushButton(pic_Impressao);
+    cmd_CancelaImpressao->setObjectName(QStringLiteral("cmd_CancelaImpressao"));
+    painel->addWidget(cmd_CancelaImpressao, 0, Qt::AlignRight);
+    pic_Impressao->adjustSize();
+    pic_Impressao->hide();
+
     connect(cmd_Primeira, &QToolButton::clicked, this, [this] { vaiParaPagina(1); });
     connect(cmd_Volta, &QToolButton::clicked, this, [this] { vaiParaPagina(m_pagina - 1); });
     connect(cmd_Continua, &QToolButton::clicked, this, [this] { vaiParaPagina(m_pagina + 1); });
     connect(cmd_Ultima, &QToolButton::clicked, this, [this] { vaiParaPagina(ultimaPagina()); });
     connect(cmb_Zoom, &QComboBox::activated, this, [this](int i) { setZoomIndice(i); });
-    connect(cmd_Cancela, &QPushButton::clicked, this, [this] { m_cancelar = true; close(); });
-    connect(cmd_Imprimir, &QToolButton::clicked, this, [this] {
-        if (!Imprimir)
-            return;
-        Imprimir(*this);
-        if (preferencia("autoclose", "1") == 1)
-            close();
-    });
-    connect(cmd_Salvar, &QToolButton::clicked, this, [this] { if (Salvar) Salvar(*this); });
-    connect(cmd_PropImp, &QToolButton::clicked, this, [this] { if (ConfigurarImpressao) ConfigurarImpressao(*this); });
+    connect(cmd_Cancela, &QPushButton::clicked, this, [this] { pedeFechamento(); });
+    connect(cmd_CancelaImpressao, &QPushButton::clicked, this, [this] { m_cancelar = true; });
+    connect(cmd_Imprimir, &QToolButton::clicked, this, [this] { imprimir(); });
+    connect(cmd_Salvar, &QToolButton::clicked, this, [this] { salvar(); });
+    connect(cmd_PropImp, &QToolButton::clicked, this, [this] { configurarImpressao(); });
     tmr.setInterval(100);
     tmr.setSingleShot(true);
     connect(&tmr, &QTimer::timeout, this, [this] { aoTemporizador(); });
+
+    // Load: the window's own hook for the system commands and the permissions it applies.
+    m_gancho = new SubClass(this);
+    m_gancho->NewMessage = [this](QWidget *, QEvent *e, bool &cancelar) { comandoSistema(e, cancelar); };
+    m_gancho->SubClassHwnd(this, true);
+    m_permissoes = (preferencia("maximize", "1") == 1 ? pjMaximizar : 0)
+                   | (preferencia("minimize", "0") == 1 ? pjMinimizar : 0)
+                   | (preferencia("move", "1") == 1 ? pjMover : 0)
+                   | (preferencia("resize", "1") == 1 ? pjRedimensionar : 0);
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (m_permissoes & pjMaximizar)
+        flags |= Qt::WindowMaximizeButtonHint;
+    if (m_permissoes & pjMinimizar)
+        flags |= Qt::WindowMinimizeButtonHint;
+    setWindowFlags(flags);
 
     setMinimumSize(7980 / 15, 4965 / 15);
     setLinguaInterface(0);
     setFocusPolicy(Qt::StrongFocus);
 }
 
-frm_Visualizar::~frm_Visualizar() = default;
+frm_Visualizar::~frm_Visualizar()
+{
+    if (m_engine)
+        m_engine->setVisualizacao(nullptr);
+}
+
+void frm_Visualizar::setEngine(PgxEngine *engine)
+{
+    if (m_engine && m_engine != engine)
+        m_engine->setVisualizacao(nullptr);
+    m_engine = engine;
+    if (m_engine)
+        m_engine->setVisualizacao(this);
+}
+
+PgxFile *frm_Visualizar::arquivo() const { return m_engine ? m_engine->ArquivoTmp() : nullptr; }
 
 QWidget *frm_Visualizar::folha() const { return pic_Visualizar; }
 
-qint32 frm_Visualizar::ultimaPagina() const { return m_arquivo.LastPage(); }
+qint32 frm_Visualizar::ultimaPagina() const
+{
+    const PgxFile *a = arquivo();
+    return a ? a->LastPage() : 0;
+}
 
 void frm_Visualizar::setLinguaInterface(int lingua)
 {
@@ -218,83 +297,405 @@ void frm_Visualizar::setLinguaInterface(int lingua)
     cmd_Opcoes->setToolTip(Texto(2420, lingua));
     cmd_Email->setToolTip(Texto(2440, lingua));
     cmd_Cancela->setText(Texto(2340, lingua));
+    cmd_CancelaImpressao->setText(Texto(2060, lingua));
+    cmd_CancelaImpressao->setToolTip(Texto(2150, lingua));
+    lbl_Msg->setText(Texto(2160, lingua));
     cmb_Zoom->setItemText(kZoomAjuste, Texto(2080, lingua));
     cmb_Zoom->setToolTip(Texto(2090, lingua));
     if (m_zoomIndice == kZoomAjuste)
         cmb_Zoom->setCurrentIndex(kZoomAjuste);
 }
 
-void frm_Visualizar::setTitulo(const QString &impressora, const QString &titulo)
+void frm_Visualizar::setTitulo(const QString &titulo)
 {
-    setWindowTitle(impressora + QStringLiteral(" -> ") + titulo);
+    const Printer *p = printers().current();
+    setWindowTitle((p ? p->deviceName() : QString()) + QStringLiteral(" -> ") + titulo);
 }
 
-void frm_Visualizar::setPagina(QSizeF twips, double esq, double dir, double sup, double inf)
+void frm_Visualizar::setMargens(double esquerda, double direita, double superior, double inferior)
+{
+    m_margens[0] = esquerda, m_margens[1] = direita, m_margens[2] = superior, m_margens[3] = inferior;
+}
+
+void frm_Visualizar::setPagina(QSizeF twips)
 {
     m_paginaTwips = twips;
     m_paginaPx = QSize(int(std::lround(twips.width() / kTpp)), int(std::lround(twips.height() / kTpp)));
-    m_margens[0] = esq, m_margens[1] = dir, m_margens[2] = sup, m_margens[3] = inf;
     m_pagina = 1;
     lbl_Page->clear();
     aplicaZoom();
 }
 
-void frm_Visualizar::AjustaForm()
+// ---- Layout ----
+
+void frm_Visualizar::geometriaPropria(const QRect &g)
 {
+    m_geometriaPermitida = g;
+    setGeometry(g);
+}
+
+void frm_Visualizar::AjustaForm(bool Impressora)
+{
+    m_soImpressora = Impressora;
+    if (Impressora) {
+        pnl_Barra->hide();
+        pic_Fundo->hide();
+        for (QFrame *l : lne_Barra)
+            l->hide();
+        setMinimumSize(0, 0);
+        pic_Impressao->move(0, 0);
+        pic_Impressao->show();
+        QRect g(QPoint(0, 0), pic_Impressao->size());
+        g.moveCenter(areaDeTrabalho(this).center());
+        geometriaPropria(g);
+        setFixedSize(g.size());
+        Anm_Impressora->setAnimar(true);
+        m_disposta = true;
+        return;
+    }
     // The saved placement when it fits on the screen; else the desktop's work area.
     const QRect salva(preferencia("left", "0"), preferencia("top", "0"), preferencia("width", "0"), preferencia("height", "0"));
     if (const QScreen *tela = screen()) {
         const QRect inteira = tela->geometry();
         if (salva.width() > 0 && salva.height() > 0 && salva.left() >= 0 && salva.top() >= 0
             && salva.left() + salva.width() <= inteira.width() && salva.top() + salva.height() <= inteira.height())
-            setGeometry(salva);
+            geometriaPropria(salva);
         else
-            setGeometry(tela->availableGeometry());
+            geometriaPropria(areaDeTrabalho(this));
     }
+    pic_Impressao->hide();
     m_zoomSalvo = std::clamp(preferencia("zoom", "2"), 0, kZoomAjuste);
     m_disposta = true;
+    estica();
     setZoomIndice(m_zoomSalvo);
     atualizaNavegacao();
-    m_terminou = !Executar;
-    if (Executar)
-        tmr.start();
 }
+
+void frm_Visualizar::estica()
+{
+    if (m_soImpressora)
+        return;
+    const int alturaBarra = pnl_Barra->sizeHint().height();
+    pnl_Barra->setGeometry(0, 0, width(), alturaBarra);
+    lne_Barra[0]->setGeometry(0, alturaBarra, width(), 1);
+    lne_Barra[1]->setGeometry(0, alturaBarra + 1, width(), 1);
+    pic_Fundo->setGeometry(0, alturaBarra + 2, width(), height() - alturaBarra - 2);
+    centraPainel();
+}
+
+void frm_Visualizar::centraPainel()
+{
+    if (m_soImpressora)
+        return;
+    QRect r(QPoint(0, 0), pic_Impressao->size());
+    r.moveCenter(rect().center());
+    pic_Impressao->move(r.topLeft());
+}
+
+void frm_Visualizar::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (isMinimized() || !m_disposta)
+        return;
+    estica();
+}
+
+// ---- The run ----
 
 void frm_Visualizar::aoTemporizador()
 {
+    if (!m_engine)
+        return;
     m_terminou = false;
-    if (Executar)
-        Executar();
-    TerminouExecucao();
-}
-
-void frm_Visualizar::TerminouExecucao()
-{
+    if (m_repaginar) {
+        m_engine->Reset();
+        m_repaginar = false;
+    }
+    m_engine->AtivarRelatorio();
     m_terminou = true;
-    atualizaNavegacao();
-    pic_Visualizar->update();
+    LoopEspera();
 }
 
-void frm_Visualizar::FinalizouPagina(qint32, bool &cancelar)
+void frm_Visualizar::LoopRel()
 {
-    atualizaNavegacao();
-    if (m_pagina == ultimaPagina())
-        pic_Visualizar->update();
-    QApplication::processEvents();
-    cancelar = m_cancelar;
+    m_fechar = false;
+    if (m_repaginar)
+        m_terminou = false;
+    while (!m_terminou && !m_fechar)
+        ProcessaMensagens(true);
 }
 
-void frm_Visualizar::Odometro(qint32 acao, qint32 incremento)
+void frm_Visualizar::LoopEspera()
 {
-    switch (acao) {
-    case 0: pnl_Odometro->setMin(0); pnl_Odometro->setMax(incremento); pnl_Odometro->setValue(0); break;
-    case 1: pnl_Odometro->setValue(std::min(pnl_Odometro->Max(), pnl_Odometro->Value() + incremento)); break;
+    if (m_cancelar) {
+        if (m_imprimindo && m_engine)
+            m_engine->CancelaImpressao();
+        avisaFalha();
+        return;
+    }
+    if (!m_soImpressora) {
+        cmd_Salvar->setEnabled(m_engine && m_engine->Salvar && ultimaPagina() > 0);
+        cmd_PropImp->setEnabled(true);
+        if (m_engine && m_engine->UsouFormula()) {
+            cmd_Imprimir->setEnabled(m_engine->Imprimir);
+            if (ultimaPagina() > 1)
+                pic_Visualizar->update();
+        }
+        atualizaNavegacao();
+    }
+    if (m_imprimindo) {
+        if (m_engine)
+            m_engine->FinalizaImpressao(m_proximaImprimir);
+        avisaFalha();
+        if (m_soImpressora || preferencia("autoclose", "1") == 1)
+            return;
+        escondePainel();
+    }
+    while (!m_fechar)
+        ProcessaMensagens(true);
+}
+
+void frm_Visualizar::avisaFalha()
+{
+    if (!m_engine || m_engine->MensagemImpressao().isEmpty() || m_engine->ModoSilencioso)
+        return;
+    QMessageBox::information(this, windowTitle(), m_engine->MensagemImpressao());
+}
+
+void frm_Visualizar::pedeFechamento()
+{
+    m_cancelar = true;
+    m_fechar = true;
+}
+
+void frm_Visualizar::Descarrega()
+{
+    tmr.stop();
+    if (m_disposta && !m_soImpressora) {
+        if (m_zoomIndice >= 0 && m_zoomIndice != m_zoomSalvo)
+            GravaPreferencia(kApp, kSecao, QStringLiteral("zoom"), QString::number(m_zoomIndice));
+        const QRect g = geometry();
+        GravaPreferencia(kApp, kSecao, QStringLiteral("left"), QString::number(g.left()));
+        GravaPreferencia(kApp, kSecao, QStringLiteral("top"), QString::number(g.top()));
+        GravaPreferencia(kApp, kSecao, QStringLiteral("width"), QString::number(g.width()));
+        GravaPreferencia(kApp, kSecao, QStringLiteral("height"), QString::number(g.height()));
+    }
+    m_gancho->SubClassHwnd(this, false);
+    m_fechar = true;
+}
+
+void frm_Visualizar::closeEvent(QCloseEvent *e)
+{
+    // The close box only asks: the report control unloads the window when its loop ends.
+    e->ignore();
+    pedeFechamento();
+}
+
+// ---- Run events ----
+
+void frm_Visualizar::ConfigurarRelatorio(std::int16_t IdiomaInterface)
+{
+    if (m_engine) {
+        m_imprimindo = m_engine->SaidaImpressora;
+        setTitulo(m_engine->Titulo);
+    }
+    setLinguaInterface(IdiomaInterface);
+}
+
+void frm_Visualizar::ConfigurarPagina(double MargemEsq, double MargemDir, double MargemSup, double MargemInf)
+{
+    const Printer *p = printers().current();
+    const PgxFile *a = arquivo();
+    setMargens(MargemEsq, MargemDir, MargemSup, MargemInf);
+    setPagina(p ? QSizeF(p->width(), p->height()) : a ? TamanhoDaPagina(*a) : m_paginaTwips);
+    m_cancelar = m_fechar = m_repaginar = false;
+    cmd_Salvar->setEnabled(false);
+    cmd_Email->setEnabled(false);
+    cmd_PropImp->setEnabled(true);
+    cmd_Imprimir->setEnabled(m_engine && m_engine->Imprimir && !m_engine->UsouFormula());
+}
+
+void frm_Visualizar::FinalizouPagina(std::int32_t, bool &Impressora, bool &Cancelar)
+{
+    if (Impressora && m_engine) {
+        bool cancelar = false;
+        if (m_engine->ImprimePagina(m_proximaImprimir, cancelar))
+            ++m_proximaImprimir;
+        if (cancelar)
+            m_cancelar = true;
+    } else {
+        atualizaNavegacao();
+        if (m_pagina == ultimaPagina())
+            pic_Visualizar->update();
+        if (m_imprimindo)
+            Impressora = true;
+    }
+    Cancelar = m_cancelar;
+}
+
+void frm_Visualizar::IniciarImpressao(std::int16_t)
+{
+    m_proximaImprimir = m_engine ? m_engine->PaginaDe() : 1;
+}
+
+void frm_Visualizar::Andamento(bool &Cancelar, bool &Reiniciar, std::int32_t &NumeroPagina)
+{
+    if (m_imprimindo && NumeroPagina > 0) {
+        QString msg = Texto(2170, m_lingua) + QStringLiteral(": ") + QString::number(NumeroPagina);
+        if (m_engine && m_engine->CopiaAtual() > 1)
+            msg += QStringLiteral(" (%1)").arg(m_engine->CopiaAtual());
+        lbl_Msg->setText(msg);
+    }
+    if (m_repaginar)
+        m_cancelar = true;
+    Cancelar = m_cancelar;
+    Reiniciar = m_repaginar;
+}
+
+void frm_Visualizar::AndamentoImpressao(bool &Cancelar, std::int32_t Acao, std::int32_t Incremento)
+{
+    ProcessaMensagens(false);
+    switch (Acao) {
+    case 0: odm_Arquivo->setMin(0); odm_Arquivo->setMax(Incremento); odm_Arquivo->setValue(0); break;
+    case 1: odm_Arquivo->Increment(1); break;
+    case 4: odm_Arquivo->setValue(Incremento); break;
+    default: break;
+    }
+    Cancelar = m_cancelar;
+}
+
+void frm_Visualizar::CancelarImpressao(bool Reiniciar)
+{
+    m_fechar = true;
+    if (!Reiniciar)
+        m_terminou = true;
+    else if (!m_terminou)
+        tmr.start();
+    m_cancelar = true;
+}
+
+void frm_Visualizar::Odometro(std::int32_t &Acao, std::int32_t Incremento)
+{
+    switch (Acao) {
+    case 0: pnl_Odometro->setMin(0); pnl_Odometro->setMax(Incremento); pnl_Odometro->setValue(0); break;
+    case 1: pnl_Odometro->setValue(std::min(pnl_Odometro->Max(), pnl_Odometro->Value() + Incremento)); break;
     case 2: pnl_Odometro->setValue(pnl_Odometro->Max()); break;
-    case 3: pnl_Odometro->setMax(incremento); break;
-    case 4: pnl_Odometro->setValue(incremento); break;
+    case 3: pnl_Odometro->setMax(Incremento); break;
+    case 4: pnl_Odometro->setValue(Incremento); break;
     default: break;
     }
 }
+
+// ---- Print, save, print setup ----
+
+void frm_Visualizar::habilitaControles(bool sim)
+{
+    pnl_Barra->setEnabled(sim);
+    pic_Fundo->setEnabled(sim);
+}
+
+void frm_Visualizar::mostraPainel(bool disco)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Anm_Impressora->setComDisco(disco);
+    lbl_Msg->setText(Texto(2160, m_lingua));
+    centraPainel();
+    pic_Impressao->show();
+    pic_Impressao->raise();
+    Anm_Impressora->setAnimar(true);
+    m_imprimindo = m_modal = true;
+    habilitaControles(false);
+}
+
+void frm_Visualizar::escondePainel()
+{
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    Anm_Impressora->setAnimar(false);
+    if (!m_soImpressora)
+        pic_Impressao->hide();
+    m_imprimindo = m_modal = false;
+    habilitaControles(true);
+    ProcessaMensagens(false);
+    pic_Visualizar->update();
+}
+
+void frm_Visualizar::acaoSaida(bool salvar)
+{
+    m_cancelar = false;
+    m_salvando = salvar;
+    mostraPainel(salvar);
+    // While the run goes on, the pages are output as it completes them.
+    if (!m_terminou)
+        return;
+    bool cancelar = false;
+    if (m_engine->IniciaImpressao(cancelar) && !cancelar)
+        m_engine->FinalizaImpressao(m_proximaImprimir);
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    avisaFalha();
+    if (!salvar && preferencia("autoclose", "1") == 1) {
+        m_fechar = true;
+        return;
+    }
+    escondePainel();
+}
+
+void frm_Visualizar::imprimir()
+{
+    if (!m_engine || m_modal)
+        return;
+    m_engine->ArquivoTmp()->SaveToFile = false;
+    acaoSaida(false);
+}
+
+void frm_Visualizar::salvar()
+{
+    if (!m_engine || m_modal)
+        return;
+    PgxFile &a = *m_engine->ArquivoTmp();
+    m_modal = true;
+    const QString nome = EscolheArquivoParaSalvar(a, this, m_lingua);
+    m_modal = false;
+    if (nome.isEmpty())
+        return;
+    // A failure is told once, by the window, rather than also by the store.
+    const bool silencioso = a.ModoSilencioso;
+    a.ModoSilencioso = true;
+    a.QPGFileName = nome;
+    a.SaveToFile = true;
+    acaoSaida(true);
+    a.SaveToFile = false;
+    a.ModoSilencioso = silencioso;
+}
+
+void frm_Visualizar::configurarImpressao()
+{
+    if (!m_engine || m_modal)
+        return;
+    m_modal = true;
+    qint32 pagina = m_pagina;
+    const bool ok = m_engine->DialogoImpressora(this, pagina);
+    m_modal = false;
+    if (!ok)
+        return;
+    if (m_engine->AlterouPapel() && m_engine->Preparado()) {
+        m_repaginar = true;
+        m_terminou = false;
+        m_engine->SaidaImpressora = false;
+        m_engine->EventoIniciar = 0;
+        tmr.start();
+        m_fechar = true;
+        return;
+    }
+    m_paginaAtualSo = pagina == -1;
+    if (m_paginaAtualSo) {
+        m_engine->setPaginaDe(m_pagina);
+        m_engine->PaginaAte = m_pagina;
+    }
+}
+
+// ---- Navigation and zoom ----
 
 bool frm_Visualizar::vaiParaPagina(qint32 n)
 {
@@ -303,6 +704,10 @@ bool frm_Visualizar::vaiParaPagina(qint32 n)
     if (n != m_pagina) {
         m_pagina = n;
         pic_Visualizar->update();
+    }
+    if (m_paginaAtualSo && m_engine) {
+        m_engine->setPaginaDe(n);
+        m_engine->PaginaAte = n;
     }
     atualizaNavegacao();
     return true;
@@ -315,9 +720,8 @@ void frm_Visualizar::atualizaNavegacao()
     cmd_Primeira->setEnabled(m_pagina > 1);
     cmd_Continua->setEnabled(m_pagina < ultima);
     cmd_Ultima->setEnabled(m_pagina < ultima);
-    cmd_Imprimir->setEnabled(ultima > 0);
-    cmd_Salvar->setEnabled(m_terminou && ultima > 0);
-    lbl_Page->setText(QStringLiteral("%1/%2").arg(m_pagina).arg(ultima));
+    if (ultima > 0)
+        lbl_Page->setText(QStringLiteral("%1/%2").arg(m_pagina).arg(ultima));
 }
 
 void frm_Visualizar::setZoomIndice(int indice)
@@ -432,7 +836,7 @@ void frm_Visualizar::keyPressEvent(QKeyEvent *e)
     case Qt::Key_PageUp: rola(1, -m_layout.passoGrande); return;
     case Qt::Key_Plus: zoomPasso(10); return;
     case Qt::Key_Minus: zoomPasso(-10); return;
-    case Qt::Key_Escape: m_cancelar = true; close(); return;
+    case Qt::Key_Escape: pedeFechamento(); return;
     default: QWidget::keyPressEvent(e);
     }
 }
@@ -476,28 +880,71 @@ bool frm_Visualizar::eventFilter(QObject *o, QEvent *e)
     return QWidget::eventFilter(o, e);
 }
 
-void frm_Visualizar::resizeEvent(QResizeEvent *e)
+
+// ---- Window system commands ----
+
+void frm_Visualizar::comandoSistema(QEvent *e, bool &cancelar)
 {
-    QWidget::resizeEvent(e);
-    const int alturaBarra = pnl_Barra->sizeHint().height();
-    pnl_Barra->setGeometry(0, 0, width(), alturaBarra);
-    pic_Fundo->setGeometry(0, alturaBarra + 2, width(), height() - alturaBarra - 2);
+    switch (e->type()) {
+    case QEvent::WindowStateChange: {
+        const Qt::WindowStates antes = static_cast<QWindowStateChangeEvent *>(e)->oldState();
+        const Qt::WindowStates agora = windowState();
+        if ((agora & Qt::WindowMinimized) && !(antes & Qt::WindowMinimized)
+            && (m_modal || !(m_permissoes & pjMinimizar))) {
+            setWindowState(antes);
+            cancelar = true;
+        } else if ((agora & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !(antes & Qt::WindowMaximized)) {
+            // The window maximizes itself over the work area, leaving the desktop's panels visible.
+            setWindowState(antes & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+            if (!m_modal && (m_permissoes & pjMaximizar) && !(antes & Qt::WindowMinimized))
+                geometriaPropria(areaDeTrabalho(this));
+            cancelar = true;
+        }
+        break;
+    }
+    case QEvent::Move:
+        if (m_modal || !(m_permissoes & pjMover)) {
+            if (!m_geometriaPermitida.isNull() && geometry().topLeft() != m_geometriaPermitida.topLeft())
+                setGeometry(QRect(m_geometriaPermitida.topLeft(), size()));
+        } else {
+            m_geometriaPermitida.moveTopLeft(geometry().topLeft());
+        }
+        break;
+    case QEvent::Resize:
+        if (m_modal || !(m_permissoes & pjRedimensionar)) {
+            if (!m_geometriaPermitida.isNull() && size() != m_geometriaPermitida.size())
+                resize(m_geometriaPermitida.size());
+        } else {
+            m_geometriaPermitida.setSize(size());
+        }
+        break;
+    default:
+        break;
+    }
 }
 
-void frm_Visualizar::closeEvent(QCloseEvent *e)
+// ---- The window's life for one report ----
+
+void VisualizaExecucao(PgxEngine &engine, bool impressora)
 {
-    m_cancelar = true;
-    tmr.stop();
-    if (m_disposta) {
-        if (m_zoomIndice >= 0 && m_zoomIndice != m_zoomSalvo)
-            GravaPreferencia(kApp, kSecao, QStringLiteral("zoom"), QString::number(m_zoomIndice));
-        const QRect g = geometry();
-        GravaPreferencia(kApp, kSecao, QStringLiteral("left"), QString::number(g.left()));
-        GravaPreferencia(kApp, kSecao, QStringLiteral("top"), QString::number(g.top()));
-        GravaPreferencia(kApp, kSecao, QStringLiteral("width"), QString::number(g.width()));
-        GravaPreferencia(kApp, kSecao, QStringLiteral("height"), QString::number(g.height()));
+    frm_Visualizar janela;
+    janela.setEngine(&engine);
+    if (!engine.Preparado()) {
+        // A loaded page file: no run announces its paper and margins.
+        const PgxFile &a = *engine.ArquivoTmp();
+        const PgxFile::Papel &papel = a.papel();
+        janela.setMargens(papel.MarginLeft, papel.MarginRight, papel.MarginTop, papel.MarginBottom);
+        janela.setPagina(TamanhoDaPagina(a));
+        janela.setTitulo(engine.Titulo);
     }
-    e->accept();
+    janela.AjustaForm(impressora);
+    if (!engine.ModoSilencioso)
+        janela.show();
+    janela.IniciaTemporizador();
+    do
+        janela.LoopRel();
+    while (janela.Repaginar());
+    janela.Descarrega();
 }
 
 } // namespace pgx

@@ -1,10 +1,12 @@
 #pragma once
-// frm_Visualizar: the preview window. It shows one page at a time from a page store, while the
-// pages are being produced and afterwards: zoom (list entries, fit, typed percentages), scroll
-// bars, keys, wheel and panning with the mouse, page navigation, print and save. The run that
-// fills the store is a hook (`Executar`) started by a timer once the window is painted; a saved
-// page file needs none. The run reports through the event methods below.
+// frm_Visualizar: the window in which a report is shown while and after the engine runs it. It
+// shows one page at a time from the engine's page store: zoom (list entries, fit, typed
+// percentages), scroll bars, keys, wheel and panning, page navigation, print, print setup and
+// save. Reduced to its printing panel it is also the small window of a report that goes straight
+// to the printer. The window drives the run itself from a timer, so that it is painted before the
+// report starts, and receives the run's events as the engine's preview.
 
+#include "paginex/engine/pgxengine.h"
 #include "paginex/preview/zoom.h"
 
 #include <QPoint>
@@ -12,9 +14,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
-
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -22,44 +23,66 @@ class QPushButton;
 
 namespace pgx {
 
-class PgxFile;
 class Odometro;
+class SubClass;
 class cScrollBars;
 class ctk_AnmPrn;
 class FolhaVisualizar;
 
-class frm_Visualizar : public QWidget {
+// Window permissions, from the "preview" preferences.
+enum PermissaoJanela { pjMaximizar = 1, pjMinimizar = 2, pjMover = 4, pjRedimensionar = 8 };
+
+class frm_Visualizar : public QWidget, public EventosVisualizacao {
 public:
-    explicit frm_Visualizar(PgxFile &arquivo, QWidget *pai = nullptr);
+    explicit frm_Visualizar(QWidget *pai = nullptr);
     ~frm_Visualizar() override;
 
-    // The run that produces the pages; empty when the store is already complete.
-    std::function<void()> Executar;
-    // Print and save; the window's defaults print to the current printer and save by extension.
-    std::function<void(frm_Visualizar &)> Imprimir;
-    std::function<void(frm_Visualizar &)> Salvar;
-    std::function<void(frm_Visualizar &)> ConfigurarImpressao;
+    // Engine hand-over: the run whose pages are shown and whose events come here.
+    void setEngine(PgxEngine *engine);
+    PgxEngine *engine() const { return m_engine; }
 
+    // Lays the window out before it is shown: the printing panel alone when `Impressora`, else
+    // the preview at its saved placement and zoom.
+    void AjustaForm(bool Impressora);
+    // Starts the run 100 ms from now (the window is painted first).
+    void IniciaTemporizador() { tmr.start(); }
+    // Waits, pumping messages, until the run finished or a close was requested.
+    void LoopRel();
+    // After a run: finishes printing requested during it, then waits until the window is closed.
+    void LoopEspera();
+    // Set when print setup changed the paper: the report control repeats the run.
+    bool Repaginar() const { return m_repaginar; }
+    // Saves the zoom and the placement and lets go of the window's hook (the control unloads it).
+    void Descarrega();
+
+    void setMargens(double esquerda, double direita, double superior, double inferior);
+    // Caption: the printer's device name, " -> ", the title.
+    void setTitulo(const QString &titulo);
     void setLinguaInterface(int lingua);
     int linguaInterface() const { return m_lingua; }
-    // Caption: printer name, " -> ", title.
-    void setTitulo(const QString &impressora, const QString &titulo);
-    // The page in twips and the margins drawn as guides (twips).
-    void setPagina(QSizeF twips, double esq, double dir, double sup, double inf);
-    // Lays the window out before it is shown (saved placement and zoom from the "preview"
-    // preferences) and starts the run timer when there is a run.
-    void AjustaForm();
+    // The page in twips; the current page returns to 1.
+    void setPagina(QSizeF twips);
 
     // Run events.
-    void FinalizouPagina(qint32 numeroPagina, bool &cancelar);
-    void Odometro(qint32 acao, qint32 incremento);
-    void TerminouExecucao();
-    bool cancelamentoPedido() const { return m_cancelar; }
+    void Odometro(std::int32_t &Acao, std::int32_t Incremento) override;
+    void FinalizouPagina(std::int32_t NumeroPagina, bool &Impressora, bool &Cancelar) override;
+    void Andamento(bool &Cancelar, bool &Reiniciar, std::int32_t &NumeroPagina) override;
+    void ConfigurarRelatorio(std::int16_t IdiomaInterface) override;
+    void ConfigurarPagina(double MargemEsq, double MargemDir, double MargemSup, double MargemInf) override;
+    void IniciarImpressao(std::int16_t IdiomaInterface) override;
+    void CancelarImpressao(bool Reiniciar) override;
+    void AndamentoImpressao(bool &Cancelar, std::int32_t Acao, std::int32_t Incremento) override;
 
     // State, for the toolbar and for tests.
     qint32 paginaAtual() const { return m_pagina; }
     qint32 ultimaPagina() const;
     bool vaiParaPagina(qint32 n);
+    bool execucaoTerminou() const { return m_terminou; }
+    bool fechamentoPedido() const { return m_fechar; }
+    bool cancelamentoPedido() const { return m_cancelar; }
+    bool imprimindo() const { return m_imprimindo; }
+    bool modal() const { return m_modal; }
+    int permissoes() const { return m_permissoes; }
     // Zoom list entry (0..6), or -1 with a typed percentage.
     void setZoomIndice(int indice);
     void setZoomTexto(const QString &texto);
@@ -78,6 +101,11 @@ public:
     QLineEdit *txt_Page;
     QComboBox *cmb_Zoom;
     pgx::Odometro *pnl_Odometro;
+    QFrame *pic_Impressao;
+    ctk_AnmPrn *Anm_Impressora;
+    pgx::Odometro *odm_Arquivo;
+    QLabel *lbl_Msg;
+    QPushButton *cmd_CancelaImpressao;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -87,6 +115,7 @@ protected:
 
 private:
     friend class FolhaVisualizar;
+    PgxFile *arquivo() const;
     void aplicaZoom();
     void posicionaFolha();
     void atualizaNavegacao();
@@ -95,27 +124,58 @@ private:
     void fimEdicaoPagina();
     void zoomPasso(int delta);
     void aoTemporizador();
+    void estica();
+    void centraPainel();
+    void habilitaControles(bool sim);
+    void mostraPainel(bool disco);
+    void escondePainel();
+    void acaoSaida(bool salvar);
+    void imprimir();
+    void salvar();
+    void configurarImpressao();
+    void pedeFechamento();
+    void avisaFalha();
+    void comandoSistema(QEvent *e, bool &cancelar);
+    void geometriaPropria(const QRect &g);
 
-    PgxFile &m_arquivo;
+    PgxEngine *m_engine = nullptr;
     int m_lingua = -1;
     qint32 m_pagina = 1;
+    qint32 m_proximaImprimir = 1;
     QSize m_paginaPx{794, 1123};
     QSizeF m_paginaTwips{11906, 16838};
     double m_margens[4] = {0, 0, 0, 0};
     int m_zoomIndice = 2;
     int m_zoomSalvo = 2;   // the "zoom" preference read at layout
     int m_zoomPercentual = 100;
+    int m_permissoes = pjMaximizar | pjMover | pjRedimensionar;
     LayoutZoom m_layout;
     bool m_disposta = false;
+    bool m_soImpressora = false;   // laid out as the printing panel alone
     bool m_terminou = false;
+    bool m_fechar = false;
     bool m_cancelar = false;
+    bool m_imprimindo = false;
+    bool m_salvando = false;
+    bool m_modal = false;
+    bool m_repaginar = false;
+    bool m_paginaAtualSo = false;  // print setup chose "current page"
     QPoint m_arrasto;
     int m_valorArrastoH = 0, m_valorArrastoV = 0;
+    QRect m_geometriaPermitida;    // where the window may be: refused moves and sizes go back
     QWidget *pnl_Barra = nullptr;
+    QFrame *lne_Barra[2] = {nullptr, nullptr};
     QWidget *pic_Fundo = nullptr;
     FolhaVisualizar *pic_Visualizar = nullptr;
     cScrollBars *m_barras = nullptr;
+    SubClass *m_gancho = nullptr;
     QTimer tmr;
 };
+
+// Shows `engine`'s pages in a preview window, or in its printing panel alone when `impressora`,
+// and returns once the window is closed. A prepared engine runs the report from the window's
+// timer, again in the same window after a paper change; an engine holding a loaded page file
+// only shows it. A silent engine gets no visible window.
+void VisualizaExecucao(PgxEngine &engine, bool impressora);
 
 } // namespace pgx

@@ -1,59 +1,41 @@
 #include "paginex/preview/salvarpaginas.h"
 
-#include "paginex/pages/pdf.h"
 #include "paginex/pages/pgxfile.h"
 #include "paginex/platform/dialogosalvar.h"
 #include "paginex/platform/textos.h"
+#include "paginex/platform/utilitarios.h"
 
-#include <QFileInfo>
-#include <QMessageBox>
+#include <QStringList>
 
 namespace pgx {
 
-bool SalvaPaginas(PgxFile &arquivo, const QString &nome, QString &erro, qint32 de, qint32 ate)
-{
-    if (ate <= 0)
-        ate = arquivo.LastPage();
-    if (QFileInfo(nome).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
-        return EscrevePdf(arquivo, nome, erro, de, ate);
-    if (de < 1 || de > ate) {
-        erro = QStringLiteral("no pages to save");
-        return false;
-    }
-    const bool silencioso = arquivo.ModoSilencioso;
-    arquivo.ModoSilencioso = true;
-    arquivo.QPGFileName = nome;
-    bool ok = arquivo.OpenText(de, ate);
-    for (qint32 p = de; ok && p <= ate; ++p) {
-        if (p > de)
-            arquivo.NewPageText(p);
-        ok = arquivo.SavePageText(p, ate);
-    }
-    ok = ok ? arquivo.CloseText() : (arquivo.KillText(), false);
-    if (!ok)
-        erro = arquivo.UltimoErro();
-    arquivo.ModoSilencioso = silencioso;
-    return ok;
-}
-
-bool SalvaComDialogo(PgxFile &arquivo, QWidget *dono, int lingua)
+QString EscolheArquivoParaSalvar(const PgxFile &arquivo, QWidget *dono, int lingua)
 {
     ArgumentosSalvar a;
-    a.arquivo = arquivo.QPGFileName.isEmpty() ? arquivo.Titulo : QFileInfo(arquivo.QPGFileName).completeBaseName();
+    // The proposed name drops an extension, not a dot inside a folder name.
+    const QString atual = arquivo.QPGFileName.isEmpty() ? arquivo.Titulo : arquivo.QPGFileName;
+    const qsizetype ponto = atual.lastIndexOf(QLatin1Char('.'));
+    a.arquivo = ponto > atual.lastIndexOf(QLatin1Char('/')) && ponto > atual.lastIndexOf(QLatin1Char('\\'))
+                    ? atual.left(ponto)
+                    : atual;
     a.filtro = Texto(2000, lingua) + QStringLiteral(":PDF|*.pdf");
+    // The entry of the preferred file type is offered first.
+    const QString tipo = QStringLiteral("*.")
+                         + LePreferencia(QStringLiteral("paginex"), QStringLiteral("preview"), QStringLiteral("filetype"),
+                                         QStringLiteral("qpg"));
+    const QStringList entradas = a.filtro.split(QLatin1Char(':'));
     a.indiceFiltro = 1;
+    for (qsizetype i = 0; i < entradas.size(); ++i) {
+        if (entradas[i].section(QLatin1Char('|'), 1).split(QLatin1Char(';')).contains(tipo, Qt::CaseInsensitive)) {
+            a.indiceFiltro = int(i) + 1;
+            break;
+        }
+    }
     a.dono = dono;
     a.titulo = Texto(2070, lingua);
     a.extensaoPadrao = QStringLiteral("qpg");
     a.flags = dlgSobrescrever | dlgOcultaLeitura;
-    if (!DialogoSalvar(a))
-        return false;
-    QString erro;
-    if (!SalvaPaginas(arquivo, a.arquivo, erro)) {
-        QMessageBox::critical(dono, Texto(2070, lingua), erro);
-        return false;
-    }
-    return true;
+    return DialogoSalvar(a) ? a.arquivo : QString();
 }
 
 } // namespace pgx

@@ -190,3 +190,36 @@ TEST_F(MotorTeste, GroupedRunOverAnSqliteStyleRecordSourceWalksEveryRow)
     // Three details, then the total shows the last row's value (the source stepped back).
     confere(QStringLiteral("recordset"), dump());
 }
+
+TEST_F(MotorTeste, PageCountReportIsLaidOutWholeWhenPrintingStopsAtAnEndPage)
+{
+    secao(secCabecalho, 200);
+    campo(secao(secDetalhe, 800), QStringLiteral("v"), 0);
+    campo(secao(secRodape, 200), QStringLiteral("=[Pagina]/[Paginas]"), 0, 0, 2000, 200)->setFormula(true);
+    linhas(20);
+    engine.SaidaImpressora = true;
+    engine.EventoIniciar = 2;
+    engine.PaginaAte = 2;
+    ASSERT_TRUE(roda());
+    ASSERT_TRUE(engine.UsouFormula());
+    EXPECT_FALSE(engine.ParouNoFimDoIntervalo());
+    EXPECT_EQ(engine.ArquivoTmp()->LastPage(), 10);
+    // Only the range is printed, each page with the real count.
+    engine.FinalizaImpressao(1);
+    ASSERT_TRUE(impressora->finished());
+    EXPECT_EQ(impressora->pages().size(), 2u);
+    const PgxFile &a = *engine.ArquivoTmp();
+    EXPECT_EQ(a.ExpandPlaceholders(QStringLiteral("=[Pagina]/[Paginas]"), 2), QStringLiteral("2/10"));
+}
+
+TEST_F(MotorTeste, OutputAskedForAfterTheRunStartsItsOwnJob)
+{
+    campo(secao(secDetalhe, 800), QStringLiteral("v"), 0);
+    linhas(5);
+    ASSERT_TRUE(roda());
+    ASSERT_EQ(engine.ArquivoTmp()->LastPage(), 3);
+    EXPECT_FALSE(engine.ImpressaoIniciada());
+    engine.FinalizaImpressao(1);
+    EXPECT_TRUE(impressora->finished());
+    EXPECT_EQ(impressora->pages().size(), 3u);
+}

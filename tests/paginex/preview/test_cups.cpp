@@ -5,7 +5,7 @@
 #include "paginex/pages/pgxfile.h"
 #include "paginex/pages/pintor.h"
 #include "paginex/platform/printer_qt.h"
-#include "paginex/preview/saidaimpressao.h"
+#include "paginex/engine/saidaimpressao.h"
 
 #include <gtest/gtest.h>
 

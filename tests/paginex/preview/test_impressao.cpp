@@ -3,7 +3,7 @@
 #include "paginex/pages/pgxfile.h"
 #include "paginex/platform/printer_test.h"
 #include "paginex/preview/frm_configurar.h"
-#include "paginex/preview/saidaimpressao.h"
+#include "paginex/engine/saidaimpressao.h"
 
 #include <gtest/gtest.h>
 

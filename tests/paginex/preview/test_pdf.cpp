@@ -4,7 +4,7 @@
 #include "paginex/pages/pdf.h"
 #include "paginex/pages/pgxfile.h"
 #include "paginex/preview/comandos.h"
-#include "paginex/preview/salvarpaginas.h"
+#include "paginex/engine/saidaimpressao.h"
 
 #include <gtest/gtest.h>
 

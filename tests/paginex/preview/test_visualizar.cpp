@@ -1,8 +1,10 @@
 // The preview window on the offscreen platform: navigation, zoom, keys and languages.
+#include "paginex/engine/pgxengine.h"
 #include "paginex/pages/pgxfile.h"
 #include "paginex/preview/cscrollbars.h"
 #include "paginex/preview/frm_visualizar.h"
 #include "paginex/preview/zoom.h"
+#include "paginex/platform/textos.h"
 
 #include <gtest/gtest.h>
 
@@ -49,16 +51,19 @@ protected:
                          0, 0, 0, 0, 0xFFFFFF, 0, true);
         }
         f.NewPage(4);
-        j = std::make_unique<frm_Visualizar>(f);
+        j = std::make_unique<frm_Visualizar>();
+        j->setEngine(&e);
         j->resize(800, 600);
-        j->setPagina(QSizeF(11906, 16838), 720, 720, 720, 720);
-        j->AjustaForm();
+        j->setMargens(720, 720, 720, 720);
+        j->setPagina(QSizeF(11906, 16838));
+        j->AjustaForm(false);
         j->show();
         QApplication::processEvents();
     }
     void tecla(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { ::tecla(j.get(), k, m); }
     QTemporaryDir config;
-    PgxFile f;
+    PgxEngine e;
+    PgxFile &f = *e.ArquivoTmp();
     std::unique_ptr<frm_Visualizar> j;
 };
 
@@ -179,26 +184,37 @@ TEST_F(Visualizar, LinguasDaInterface)
         EXPECT_EQ(j->cmd_Imprimir->toolTip(), QString::fromUtf8(c.imprimir));
         EXPECT_EQ(j->cmd_Volta->toolTip(), QString::fromUtf8(c.anterior));
         EXPECT_EQ(j->cmb_Zoom->toolTip(), QStringLiteral("Zoom"));
+        EXPECT_EQ(j->cmd_CancelaImpressao->text(), Texto(2060, c.lingua));
+        EXPECT_EQ(j->lbl_Msg->text(), Texto(2160, c.lingua));
     }
     // Export and e-mail wait for the exports.
     EXPECT_FALSE(j->cmd_Email->isEnabled());
     EXPECT_FALSE(j->cmd_Opcoes->isEnabled());
 }
 
-TEST_F(Visualizar, EscFechaEPedeCancelamento)
+TEST_F(Visualizar, EscECaixaDeFecharSoPedemOFechamento)
 {
+    // The report control unloads the window when its loop ends; the window never closes itself.
     tecla(Qt::Key_Escape);
     EXPECT_TRUE(j->cancelamentoPedido());
-    EXPECT_FALSE(j->isVisible());
+    EXPECT_TRUE(j->fechamentoPedido());
+    EXPECT_TRUE(j->isVisible());
+    frm_Visualizar outra;
+    outra.setEngine(&e);
+    outra.AjustaForm(false);
+    outra.show();
+    EXPECT_FALSE(outra.close());
+    EXPECT_TRUE(outra.fechamentoPedido());
 }
 
 TEST_F(Visualizar, ZoomEPosicaoGuardadosAoFechar)
 {
     j->setZoomIndice(4);
-    j->close();
-    frm_Visualizar outra(f);
-    outra.setPagina(QSizeF(11906, 16838), 0, 0, 0, 0);
-    outra.AjustaForm();
+    j->Descarrega();
+    frm_Visualizar outra;
+    outra.setEngine(&e);
+    outra.setPagina(QSizeF(11906, 16838));
+    outra.AjustaForm(false);
     EXPECT_EQ(outra.zoomIndice(), 4);
     EXPECT_EQ(outra.size(), j->size());
 }

@@ -1,10 +1,12 @@
-#include "paginex/preview/saidaimpressao.h"
+#include "paginex/engine/saidaimpressao.h"
 
+#include "paginex/pages/pdf.h"
 #include "paginex/pages/pgxfile.h"
 #include "paginex/pages/pintor.h"
 #include "paginex/platform/printer.h"
 #include "paginex/platform/utilitarios.h"
 
+#include <QFileInfo>
 #include <QPainter>
 
 namespace pgx {
@@ -43,6 +45,45 @@ void SetMainPrinter(const AjustesImpressao &a)
         p->setPrintQuality(a.Resolucao);
 }
 
+bool SalvaPaginas(PgxFile &arquivo, const QString &nome, QString &erro, qint32 de, qint32 ate,
+                  const std::function<bool(qint32)> &andamento)
+{
+    if (ate <= 0 || ate > arquivo.LastPage())
+        ate = arquivo.LastPage();
+    if (de < 1)
+        de = 1;
+    if (de > ate) {
+        erro = QStringLiteral("There are no pages to save.");
+        return false;
+    }
+    if (QFileInfo(nome).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+        for (qint32 p = de; andamento && p <= ate; ++p) {
+            if (andamento(p)) {
+                erro = QStringLiteral("The save was cancelled.");
+                return false;
+            }
+        }
+        return EscrevePdf(arquivo, nome, erro, de, ate);
+    }
+    arquivo.QPGFileName = nome;
+    bool ok = arquivo.OpenText(de, ate);
+    bool cancelado = false;
+    for (qint32 p = de; ok && p <= ate; ++p) {
+        if (andamento && andamento(p)) {
+            cancelado = true;
+            break;
+        }
+        if (p > de)
+            arquivo.NewPageText(p);
+        ok = arquivo.SavePageText(p, ate);
+    }
+    if (ok && !cancelado && arquivo.CloseText())
+        return true;
+    erro = cancelado ? QStringLiteral("The save was cancelled.") : arquivo.UltimoErro();
+    arquivo.KillText();
+    return false;
+}
+
 bool ImprimePaginas(PgxFile &arquivo, const AjustesImpressao &a, const QString &titulo, QString &mensagem)
 {
     Printer *p = printers().current();
@@ -68,6 +109,15 @@ bool ImprimePaginas(PgxFile &arquivo, const AjustesImpressao &a, const QString &
 
 SaidaImpressao::SaidaImpressao(PgxFile &arquivo, Printer &impressora) : m_arquivo(arquivo), m_impressora(impressora) {}
 
+QString SaidaImpressao::semPaginas() const
+{
+    if (PaginaDe > m_arquivo.LastPage())
+        return QStringLiteral("Nothing to print: the report has %1 page(s) and printing starts at page %2.")
+            .arg(m_arquivo.LastPage())
+            .arg(PaginaDe);
+    return QStringLiteral("Nothing to print: no page of the chosen range passes the even/odd page choice.");
+}
+
 qint32 SaidaImpressao::ultima() const
 {
     return PaginaAte > 0 ? PaginaAte : m_arquivo.LastPage();
@@ -81,9 +131,7 @@ bool SaidaImpressao::Inicia()
     m_cancelada = false;
     // A start page past the last page would open an empty job: say so instead.
     if (ExecucaoTerminou && PaginaDe > m_arquivo.LastPage()) {
-        m_mensagem = QStringLiteral("Nothing to print: the report has %1 page(s) and printing starts at page %2.")
-                         .arg(m_arquivo.LastPage())
-                         .arg(PaginaDe);
+        m_mensagem = semPaginas();
         return false;
     }
     m_passes = (Copias <= 1 || m_impressora.setCopies(Copias)) ? 1 : Copias;
@@ -150,6 +198,11 @@ void SaidaImpressao::Finaliza(qint32 pagina)
         if (cancelar || ++m_copia > m_passes)
             break;
         pagina = PaginaDe;
+    }
+    if (!cancelar && m_folhas == 0) {
+        // The run ended before the start page: no empty job goes to the printer.
+        m_mensagem = semPaginas();
+        cancelar = true;
     }
     if (cancelar)
         Cancela();

@@ -1,8 +1,9 @@
 #pragma once
-// Printing stored pages: page range, odd/even filter, copies (by the printer when it accepts
-// the count, else by repeated collated passes), cancel. The engine and the preview decide when;
-// this class does the job on the printer facility's printer. Plain logic: drawing goes through
-// the printer's painter, so the test printer records the sheets.
+// Output of stored pages. Printing: page range, odd/even filter, copies (by the printer when it
+// accepts the count, else by repeated collated passes), cancel; the engine and the preview decide
+// when, this class does the job on the printer facility's printer. Plain logic: drawing goes
+// through the printer's painter, so the test printer records the sheets. Saving: pages into a
+// file whose kind follows its extension.
 
 #include <QString>
 
@@ -16,6 +17,13 @@ class Printer;
 // Prints pages of a finished store on the current printer with the settings `a`, the store's
 // margins (MLeft/MTop) kept on paper. False with `mensagem` when nothing was printed.
 bool ImprimePaginas(PgxFile &arquivo, const struct AjustesImpressao &a, const QString &titulo, QString &mensagem);
+
+// Pages de..ate (0 = the last) written to `nome`: ".pdf" makes a PDF document, any other name
+// goes through the store's own saves (QPG and the export kinds registered). `andamento` hears of
+// each page before it is written and cancels by returning true (the partial file is removed).
+// False with `erro` when nothing was saved; an earlier file of that name stays.
+bool SalvaPaginas(PgxFile &arquivo, const QString &nome, QString &erro, qint32 de = 1, qint32 ate = 0,
+                  const std::function<bool(qint32 pagina)> &andamento = {});
 
 // A report's print settings as the print setup dialog edits them.
 struct AjustesImpressao {
@@ -73,6 +81,7 @@ public:
 
 private:
     qint32 ultima() const;
+    QString semPaginas() const;
     void restaura();
 
     PgxFile &m_arquivo;
