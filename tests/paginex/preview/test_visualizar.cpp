@@ -5,6 +5,7 @@
 #include "paginex/preview/frm_visualizar.h"
 #include "paginex/preview/zoom.h"
 #include "paginex/platform/textos.h"
+#include "paginex/platform/utilitarios.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -217,4 +219,34 @@ TEST_F(Visualizar, ZoomEPosicaoGuardadosAoFechar)
     outra.AjustaForm(false);
     EXPECT_EQ(outra.zoomIndice(), 4);
     EXPECT_EQ(outra.size(), j->size());
+}
+
+TEST_F(Visualizar, PermissoesDaJanelaNosComandosDoSistema)
+{
+    const auto grava = [](const char *chave, const char *valor) {
+        GravaPreferencia(QStringLiteral("paginex"), QStringLiteral("preview"), QLatin1String(chave), QLatin1String(valor));
+    };
+    grava("move", "0");
+    grava("resize", "0");
+    frm_Visualizar k;
+    k.setEngine(&e);
+    k.AjustaForm(false);
+    k.show();
+    QApplication::processEvents();
+    EXPECT_EQ(k.permissoes(), pjMaximizar);
+    // No saved placement: the layout put the window over the work area, and there it stays.
+    const QRect area = k.screen()->availableGeometry();
+    k.move(area.topLeft() + QPoint(40, 30));
+    k.resize(area.size() - QSize(50, 50));
+    QApplication::processEvents();
+    EXPECT_EQ(k.geometry(), area);
+    k.setWindowState(Qt::WindowMinimized);   // "minimize" is 0 by default
+    QApplication::processEvents();
+    EXPECT_FALSE(k.isMinimized());
+    // Maximizing places the window over the work area itself, not over the whole screen.
+    k.setGeometry(QRect(10, 10, 700, 500));   // the window's own placement, as at layout
+    k.setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    EXPECT_FALSE(k.isMaximized());
+    EXPECT_EQ(k.geometry(), area);
 }
