@@ -7,6 +7,8 @@
 #include "paginex/platform/printer_qt.h"
 #include "paginex/engine/saidaimpressao.h"
 
+#include "cobertura.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -71,28 +73,6 @@ int paginasDoPdf(const QString &pdf)
         if (linha.startsWith(QLatin1String("Pages:")))
             return linha.mid(6).trimmed().toInt();
     return -1;
-}
-
-// Share of the reference's dark pixels that have a dark pixel near them in `img`.
-double cobertura(const QImage &ref, const QImage &img)
-{
-    const QImage a = ref.convertToFormat(QImage::Format_Grayscale8);
-    const QImage b = img.scaled(ref.size()).convertToFormat(QImage::Format_Grayscale8);
-    qint64 escuros = 0, achados = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.constScanLine(y)[x] > 128)
-                continue;
-            ++escuros;
-            bool achou = false;
-            for (int dy = -3; dy <= 3 && !achou; ++dy)
-                for (int dx = -3; dx <= 3 && !achou; ++dx) {
-                    const int xx = x + dx, yy = y + dy;
-                    achou = xx >= 0 && yy >= 0 && xx < b.width() && yy < b.height() && b.constScanLine(yy)[xx] <= 160;
-                }
-            achados += achou;
-        }
-    return escuros ? double(achados) / escuros : 0;
 }
 
 } // namespace

@@ -1,15 +1,24 @@
 // PDF output of stored pages and the convert command: text stays text (pdftotext), one PDF page
-// per stored page, a failed write keeps the earlier file.
+// per stored page, a failed write keeps the earlier file, the pages look like the direct drawing
+// (pdftoppm), fonts and pictures are written once, the file passes a structure check (qpdf).
 #include "paginex/pages/carregaqpg.h"
 #include "paginex/pages/pdf.h"
+#include "paginex/pages/pdf_dispositivo.h"
 #include "paginex/pages/pgxfile.h"
+#include "paginex/pages/pintor.h"
 #include "paginex/preview/comandos.h"
 #include "paginex/engine/saidaimpressao.h"
 
+#include "cobertura.h"
+
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -18,13 +27,28 @@ using namespace pgx;
 
 namespace {
 
-QString saidaDe(const QString &programa, const QStringList &args)
+QString saidaDe(const QString &programa, const QStringList &args, int *status = nullptr)
 {
     QProcess p;
     p.start(programa, args);
-    if (!p.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const bool terminou = p.waitForFinished(30000);
+    if (status)
+        *status = terminou && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return terminou ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+// The structure check of the whole file: cross-reference offsets, objects, streams.
+void confereEstrutura(const QString &pdf)
+{
+    int status = 0;
+    const QString saida = saidaDe(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &status);
+    EXPECT_EQ(status, 0) << "qpdf (scripts/setup installs it): " << saida.toStdString();
+}
+
+QByteArray conteudo(const QString &arquivo)
+{
+    QFile a(arquivo);
+    return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
 }
 
 void paginas(PgxFile &f)
@@ -49,14 +73,18 @@ TEST(Pdf, TextoVetorialUmaPaginaPorPagina)
     QTemporaryDir pasta;
     PgxFile f;
     paginas(f);
+    f.Titulo = QStringLiteral("Relatório (ação) \\ final");
     const QString pdf = pasta.filePath(QStringLiteral("saida.pdf"));
     QString erro;
     ASSERT_TRUE(EscrevePdf(f, pdf, erro)) << erro.toStdString();
+    confereEstrutura(pdf);
     const QString texto = saidaDe(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(texto.contains(QStringLiteral("Pagina 2 de 3 ção"))) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("so na tela")));
     const QString info = saidaDe(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Relatório (ação) \\ final"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Paginex")))) << info.toStdString();
     // The fonts travel with the file.
     const QString fontes = saidaDe(QStringLiteral("pdffonts"), {pdf});
     EXPECT_TRUE(fontes.contains(QStringLiteral("LiberationSans"))) << fontes.toStdString();
@@ -66,11 +94,10 @@ TEST(Pdf, TextoVetorialUmaPaginaPorPagina)
     // A range, and a range that does not exist keeps the earlier file.
     ASSERT_TRUE(EscrevePdf(f, pdf, erro, 2, 3));
     EXPECT_TRUE(saidaDe(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
-    const QByteArray antes = [&] { QFile a(pdf); a.open(QIODevice::ReadOnly); return a.readAll(); }();
+    const QByteArray antes = conteudo(pdf);
+    ASSERT_FALSE(antes.isEmpty());
     EXPECT_FALSE(EscrevePdf(f, pdf, erro, 5, 0));
-    QFile a(pdf);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(), antes);
+    EXPECT_EQ(conteudo(pdf), antes);
 }
 
 TEST(Pdf, ConvertDeUmArquivoQpgSalvo)
@@ -95,4 +122,223 @@ TEST(Pdf, ConvertDeUmArquivoQpgSalvo)
     EXPECT_EQ(ComandoConvert({QStringLiteral("/nonexistent.qpg"), pdf}, err), 1);
     EXPECT_EQ(ComandoConvert({qpg, pasta.filePath(QStringLiteral("x.html"))}, err), 2);
     EXPECT_EQ(ComandoConvert({qpg}, err), 2);
+}
+
+namespace {
+
+constexpr qint32 kAzul = 0xFF0000;   // 0x00BBGGRR
+constexpr qint32 kVermelho = 0x0000FF;
+constexpr qint32 kAmarelo = 0x80FFFF;
+constexpr qint32 kVerde = 0x00A000;
+
+QFont arial(int pontos, bool sublinhada = false)
+{
+    QFont fonte(QStringLiteral("Arial"));
+    fonte.setPointSize(pontos);
+    fonte.setUnderline(sublinhada);
+    return fonte;
+}
+
+// A picture of two halves, red over green, saved as PNG.
+QString figura(const QTemporaryDir &pasta)
+{
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QPainter(&img).fillRect(0, 15, 40, 15, QColor(0, 160, 0));
+    const QString nome = pasta.filePath(QStringLiteral("figura.png"));
+    img.save(nome);
+    return nome;
+}
+
+// Page 1 of `pdf` at 96 dpi.
+QImage renderiza(const QTemporaryDir &pasta, const QString &pdf)
+{
+    const QString prefixo = pasta.filePath(QStringLiteral("pagina"));
+    saidaDe(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"), QStringLiteral("1"),
+                                          QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), pdf, prefixo});
+    const QStringList png = QDir(pasta.path()).entryList({QStringLiteral("pagina*.png")}, QDir::Files, QDir::Name);
+    return png.isEmpty() ? QImage() : QImage(pasta.filePath(png.first())).convertToFormat(QImage::Format_RGB32);
+}
+
+bool perto(QRgb a, QColor b)
+{
+    return std::abs(qRed(a) - b.red()) < 40 && std::abs(qGreen(a) - b.green()) < 40 && std::abs(qBlue(a) - b.blue()) < 40;
+}
+
+} // namespace
+
+TEST(Pdf, PaginaComoODesenhoDireto)
+{
+    QTemporaryDir pasta;
+    PgxFile f;
+    f.SetPaper(256, 8640, 5760, 0, 0, 0, 0, false, true, 1);   // 6 x 4 inches
+    const QString longo = QStringLiteral("Relatorio de vendas do mes com texto justificado e quebra automatica de linhas");
+    struct Texto {
+        qint32 x, y, w, h;
+        QString texto;
+        qint32 alinhamento = 0, vertical = 0;
+        bool quebra = false;
+        qint32 borda = 15, estilo = 0, largura = 1, fundo = 0xFFFFFF;
+        qint16 angulo = 0;
+        QFont fonte = arial(10);
+    };
+    const Texto textos[] = {
+        {300, 300, 2400, 300, QStringLiteral("Esquerda"), 0},
+        {300, 700, 2400, 300, QStringLiteral("Direita"), 1},
+        {300, 1100, 2400, 300, QStringLiteral("Centro ção"), 2},
+        {300, 1500, 2400, 1300, longo, 3, 0, true},
+        {300, 3000, 2400, 1100, longo, 0, 2, true, 15, 1, 1, kAmarelo},
+        {3000, 300, 400, 2000, QStringLiteral("Girado 90"), 0, 0, false, 15, 0, 2, 0xFFFFFF, 90},
+        {3600, 300, 2000, 300, QStringLiteral("Sublinhado um"), 0, 0, false, 0, 0, 0, 0xFFFFFF, 0, arial(12, true)},
+        {3600, 800, 2000, 300, QStringLiteral("Sublinhado dois"), 1, 0, false, 0, 0, 0, 0xFFFFFF, 0, arial(12, true)},
+        {3600, 1300, 1000, 300, QStringLiteral("Texto largo demais para a caixa"), 0, 0, false, 2},
+    };
+    for (const Texto &t : textos)
+        f.InsertText(t.x, t.y, t.w, t.h, t.fonte, 0, t.alinhamento, t.vertical, t.quebra, false, t.texto, false, t.borda,
+                     t.estilo, kAzul, qint16(t.largura), t.fundo, t.angulo, true);
+    f.InsertLine(3600, 1900, 8000, 1900, 0, 2, 13, 0, true);
+    f.InsertLine(3600, 2100, 8000, 2100, 1, 1, 13, kVermelho, true);
+    f.InsertShape(3600, 2400, 1800, 1200, 0, 1, 13, 0, 0, kVerde, 0, true);        // filled rectangle
+    f.InsertShape(5700, 2400, 1800, 1200, 0, 1, 13, kAzul, 2, kVermelho, 6, true);  // ellipse, cross hatch
+    f.InsertPicture(3600, 3900, 1800, 1350, true, figura(pasta), true);
+    f.InsertText(5700, 4200, 2000, 300, arial(10), 0, 0, 0, false, false, QStringLiteral("so na tela"), false, 0, 0, 0, 0,
+                 0xFFFFFF, 0, false);
+    f.NewPage(2);
+
+    const QString pdf = pasta.filePath(QStringLiteral("pagina.pdf"));
+    QString erro;
+    ASSERT_TRUE(EscrevePdf(f, pdf, erro)) << erro.toStdString();
+    confereEstrutura(pdf);
+    const QImage impresso = renderiza(pasta, pdf);
+    const QImage direto = ImagemDaPagina(f, 1, 96, true);
+    ASSERT_EQ(impresso.size(), direto.size());
+    // Glyphs hinted for the screen and anti-aliased ones differ by a pixel here and there.
+    EXPECT_GT(cobertura(direto, impresso, 2), 0.99);
+    EXPECT_GT(cobertura(impresso, direto, 2), 0.99);
+
+    // Colours: the filled rectangle, the picture's halves, the text's background.
+    const auto px = [](qint32 twX, qint32 twY) { return QPoint(twX / 15, twY / 15); };
+    for (const QPoint p : {px(4500, 3000), px(4500, 4200), px(4500, 5000), px(1500, 3200)})
+        EXPECT_TRUE(perto(impresso.pixel(p), QColor(direto.pixel(p))))
+            << p.x() << "," << p.y() << ": " << std::hex << impresso.pixel(p) << " vs " << direto.pixel(p);
+    EXPECT_TRUE(perto(impresso.pixel(px(4500, 4200)), Qt::red));
+    EXPECT_TRUE(perto(impresso.pixel(px(4500, 5000)), QColor(0, 160, 0)));
+}
+
+TEST(Pdf, FontesEFigurasEscritasUmaVez)
+{
+    QTemporaryDir pasta;
+    PgxFile f;
+    const QString imagem = figura(pasta);
+    QFont negrito = arial(14);
+    negrito.setBold(true);
+    const QStringList familias = {QStringLiteral("Arial"), QStringLiteral("Times New Roman")};
+    for (int p = 1; p <= 3; ++p) {
+        if (p > 1)
+            f.NewPage(p);
+        f.InsertText(0, 0, 6000, 400, negrito, 0, 0, 0, false, false, QStringLiteral("Titulo %1").arg(p), false, 0, 0, 0,
+                     0, 0xFFFFFF, 0, true);
+        for (int i = 0; i < familias.size(); ++i) {
+            QFont fonte(familias[i]);
+            fonte.setPointSize(p == 2 ? 9 : 11);   // other sizes share the face's font
+            f.InsertText(0, 500 + i * 400, 6000, 300, fonte, 0, 0, 0, false, false,
+                         QStringLiteral("Família %1 página %2").arg(i).arg(p), false, 0, 0, 0, 0, 0xFFFFFF, 0, true);
+        }
+        f.InsertPicture(0, 2000, 600, 450, true, imagem, true);
+        f.InsertPicture(1000, 2000, 1200, 900, true, imagem, true);
+    }
+    f.NewPage(4);
+    f.Titulo = QStringLiteral("Vendas (2024) \\ resumo");
+    const QString pdf = pasta.filePath(QStringLiteral("fontes.pdf"));
+    QString erro;
+    ASSERT_TRUE(EscrevePdf(f, pdf, erro)) << erro.toStdString();
+    confereEstrutura(pdf);
+
+    // Object dictionaries are plain text in the file (only stream data is compressed).
+    const QByteArray bytes = conteudo(pdf);
+    EXPECT_EQ(bytes.count("/Subtype /Image"), 1);
+    EXPECT_EQ(bytes.count("/Subtype /Type0"), familias.size() + 1);
+    const QString fontes = saidaDe(QStringLiteral("pdffonts"), {pdf});
+    const QStringList linhas = fontes.split(u'\n', Qt::SkipEmptyParts).mid(2);
+    EXPECT_EQ(linhas.size(), familias.size() + 1) << fontes.toStdString();
+    for (const QString &l : linhas)
+        EXPECT_TRUE(l.contains(QRegularExpression(QStringLiteral("Identity-H\\s+yes\\s+no\\s+yes"))))
+            << "embedded, whole, with ToUnicode: " << l.toStdString();
+    const QString texto = saidaDe(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (int i = 0; i < familias.size(); ++i)
+        EXPECT_TRUE(texto.contains(QStringLiteral("Família %1 página 2").arg(i))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Titulo 3")));
+    EXPECT_TRUE(saidaDe(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("Vendas (2024) \\ resumo")));
+}
+
+namespace {
+
+// Refuses every write, as a full disk does.
+class DiscoCheio : public QIODevice {
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64) override
+    {
+        setErrorString(QStringLiteral("No space left on device"));
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST(Pdf, FalhaDeEscritaNaoPassaPorSucesso)
+{
+    DiscoCheio disco;
+    disco.open(QIODevice::WriteOnly);
+    DispositivoPdf pdf(disco, QSizeF(200, 200), 600);
+    QPainter p(&pdf);
+    p.drawLine(0, 0, 100, 100);
+    EXPECT_FALSE(p.end());
+    EXPECT_EQ(pdf.erro(), QStringLiteral("No space left on device"));
+}
+
+// A face with CFF outlines travels as OpenType; glyph runs handed straight to the surface keep
+// their characters and decorations.
+TEST(Pdf, FonteCffEGlifosDiretos)
+{
+    const QString arquivo = QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+    const QRawFont bruta(arquivo, 100);
+    if (!bruta.isValid() || bruta.fontTable("CFF ").isEmpty())
+        GTEST_SKIP() << "no CFF font at " << arquivo.toStdString();
+    QTemporaryDir pasta;
+    const QString nome = pasta.filePath(QStringLiteral("cff.pdf"));
+    const QString texto = QStringLiteral("Fonte CFF ação");
+    const QList<quint32> glifos = bruta.glyphIndexesForString(texto);
+    QList<QPointF> posicoes;
+    double largura = 0;   // device pixels at 600 dpi
+    for (const QPointF &a : bruta.advancesForGlyphIndexes(glifos)) {
+        posicoes << QPointF(largura, 0);
+        largura += a.x();
+    }
+    {
+        QFile saida(nome);
+        ASSERT_TRUE(saida.open(QIODevice::WriteOnly));
+        DispositivoPdf pdf(saida, QSizeF(300, 200), 600);
+        QPainter p(&pdf);
+        pdf.desenhaGlifos({bruta, Qt::black, glifos.constData(), posicoes.constData(), int(glifos.size()), texto,
+                           QPointF(100, 300), true, false});
+        ASSERT_TRUE(p.end()) << pdf.erro().toStdString();
+    }
+    confereEstrutura(nome);
+    const QString fontes = saidaDe(QStringLiteral("pdffonts"), {nome});
+    EXPECT_TRUE(fontes.contains(QRegularExpression(QStringLiteral("NimbusSans-Regular\\s+CID Type 0C \\(OT\\)\\s+Identity-H\\s+yes"))))
+        << fontes.toStdString();
+    EXPECT_TRUE(saidaDe(QStringLiteral("pdftotext"), {nome, QStringLiteral("-")}).contains(texto));
+    // The underline: the longest dark row at 96 dpi runs the text's width.
+    QTemporaryDir imagens;
+    const QImage pagina = renderiza(imagens, nome);
+    ASSERT_FALSE(pagina.isNull());
+    int maisLonga = 0;
+    for (int y = 0; y < pagina.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < pagina.width(); ++x)
+            n += qGray(pagina.pixel(x, y)) < 128;
+        maisLonga = std::max(maisLonga, n);
+    }
+    EXPECT_NEAR(maisLonga, largura * 96 / 600, 3);
 }
