@@ -67,5 +67,23 @@ int main(int argc, char **argv)
     dialogo.show();
     espera();
     ok = dialogo.grab().save(pasta.filePath(QStringLiteral("printsetup.png"))) && ok;
+    dialogo.hide();
+
+    // The small window of a report that goes straight to the printer, at page 5 of 12.
+    pgx::frm_Visualizar impressao;
+    engine.SaidaImpressora = true;
+    impressao.setEngine(&engine);
+    impressao.ConfigurarRelatorio(0);
+    impressao.setTitulo(f.Titulo);
+    impressao.AjustaForm(true);
+    impressao.show();
+    bool cancelar = false, reiniciar = false;
+    impressao.AndamentoImpressao(cancelar, 0, 12);
+    for (std::int32_t pagina = 1; pagina <= 5; ++pagina) {
+        impressao.Andamento(cancelar, reiniciar, pagina);
+        impressao.AndamentoImpressao(cancelar, 1, 1);
+    }
+    espera();
+    ok = impressao.grab().save(pasta.filePath(QStringLiteral("printing.png"))) && ok;
     return ok ? 0 : 1;
 }

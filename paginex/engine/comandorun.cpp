@@ -12,7 +12,8 @@
 
 namespace pgx {
 
-const char *const kUsoRun = "run FORM (--db FILE.sqlite --sql \"SELECT ...\" | --records N) --out OUT.qpg [--group N=FIELD]...";
+const char *const kUsoRun =
+    "run FORM (--db FILE.sqlite --sql \"SELECT ...\" | --records N) (--out OUT.qpg | --preview) [--group N=FIELD]...";
 
 namespace {
 
@@ -69,6 +70,7 @@ int ComandoRun(const QStringList &args, QTextStream &out, QTextStream &err)
     QString form, db, sql, saida;
     qint64 registros = -1;
     QStringList grupos;
+    bool visualizar = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         const bool temValor = i + 1 < args.size();
@@ -78,6 +80,8 @@ int ComandoRun(const QStringList &args, QTextStream &out, QTextStream &err)
             sql = args[++i];
         } else if (a == QLatin1String("--out") && temValor) {
             saida = args[++i];
+        } else if (a == QLatin1String("--preview")) {
+            visualizar = true;
         } else if (a == QLatin1String("--records") && temValor) {
             bool ok = false;
             registros = args[++i].toLongLong(&ok);
@@ -105,7 +109,8 @@ int ComandoRun(const QStringList &args, QTextStream &out, QTextStream &err)
         }
     }
     const bool consulta = !db.isEmpty() || !sql.isEmpty();
-    if (form.isEmpty() || saida.isEmpty() || consulta == (registros > 0) || (consulta && (db.isEmpty() || sql.isEmpty()))) {
+    if (form.isEmpty() || saida.isEmpty() == !visualizar || consulta == (registros > 0)
+        || (consulta && (db.isEmpty() || sql.isEmpty()))) {
         err << "usage: paginex " << kUsoRun << "\n";
         return 2;
     }
@@ -163,11 +168,20 @@ int ComandoRun(const QStringList &args, QTextStream &out, QTextStream &err)
         relatorio->setNumeroRegistros(std::int32_t(registros));
         erros = &hostGerado->erros();
     }
-    relatorio->setModoSilencioso(true);
-    relatorio->setVisualizar(false);
-    relatorio->setImprimir(false);
-    relatorio->setSalvar(true);
-    relatorio->setNomeArquivo(QFileInfo(saida).absoluteFilePath());
+    if (visualizar) {
+        // The run in the preview window, where the user prints or saves it.
+        relatorio->setModoSilencioso(false);
+        relatorio->setVisualizar(true);
+        relatorio->setImprimir(true);
+        relatorio->setSalvar(true);
+        relatorio->setNomeArquivo(QString());
+    } else {
+        relatorio->setModoSilencioso(true);
+        relatorio->setVisualizar(false);
+        relatorio->setImprimir(false);
+        relatorio->setSalvar(true);
+        relatorio->setNomeArquivo(QFileInfo(saida).absoluteFilePath());
+    }
     relatorio->Ativar();
     relatorio->setEventos(nullptr);
 
@@ -175,6 +189,8 @@ int ComandoRun(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "paginex run: " << textoDoErro(erros->front()) << " (error " << erros->front() << ")\n";
         return 1;
     }
+    if (visualizar)
+        return 0;
     if (!QFileInfo::exists(relatorio->NomeArquivo())) {
         err << "paginex run: no pages were written to " << saida << "\n";
         return 1;

@@ -32,6 +32,14 @@ void MotorPadrao::executa(ReportMain &relatorio)
     m_engine = std::make_unique<PgxEngine>();
     PgxEngine &e = *m_engine;
     ConfiguraEngine(e, relatorio);
+    // The printer: chosen by the user before the run when the report asks for it.
+    if (relatorio.SelecionarImpressora()) {
+        std::int32_t pagina = 0;
+        if (!e.DialogoImpressora(nullptr, pagina))
+            return;
+    } else {
+        e.SetMainPrinter();
+    }
     if (!e.PreparaRelatorio())
         return;
 
@@ -59,14 +67,30 @@ void MotorPadrao::executa(ReportMain &relatorio)
     const bool impressora = !e.Visualizar && e.Imprimir;
     if (visualizacao() && !e.ModoSilencioso) {
         visualizacao()(e, relatorio, impressora);
-        return;
+    } else {
+        // Headless: lay the report out now, then print or save it whole unless it was cancelled.
+        e.AtivarRelatorio();
+        if (e.Cancelou())
+            e.CancelaImpressao();
+        else if (e.Terminou() && (e.SaidaImpressora || arquivo.SaveToFile))
+            e.FinalizaImpressao(e.PaginaDe());
     }
-    // Headless: lay the report out now, then print or save it whole unless the run was cancelled.
-    e.AtivarRelatorio();
-    if (e.Cancelou())
-        e.CancelaImpressao();
-    else if (e.Terminou() && (e.SaidaImpressora || arquivo.SaveToFile))
-        e.FinalizaImpressao(e.PaginaDe());
+    // The print dialogs may have changed these.
+    ReportMain::AjustesDevolvidos a;
+    a.Pagina = TPaginas(e.Pagina);
+    a.Orientacao = TOrientacao(e.Orientacao);
+    a.Copias = e.Copias();
+    a.UsarPapelAtual = e.UsarPapelAtual;
+    a.LarguraPapel = e.LarguraPapel;
+    a.AlturaPapel = e.AlturaPapel;
+    a.NomeImpressora = e.NomeImpressora;
+    a.PaginaInicial = e.PaginaDe();
+    a.PaginaFinal = e.PaginaAte;
+    a.NomeArquivo = e.NomeArquivo;
+    a.Cores = TCores(e.Cores);
+    a.OrigemPapel = TOrigemPapel(e.OrigemPapel);
+    a.Resolucao = TResolucao(e.Resolucao);
+    relatorio.devolveAjustes(a);
 }
 
 // The report control runs through this engine once the library is loaded.

@@ -294,6 +294,26 @@ void ReportMain::setNomeImpressora(QString valor)
     marcaAlterado(QStringLiteral("NomeImpressora"));
 }
 
+void ReportMain::devolveAjustes(const AjustesDevolvidos &a)
+{
+    m_pagina = a.Pagina;
+    m_orientacao = a.Orientacao;
+    m_copias = a.Copias;
+    m_usarPapelAtual = a.UsarPapelAtual;
+    if (a.Pagina == pagUsuario) {
+        m_larguraPapel = a.LarguraPapel;
+        m_alturaPapel = a.AlturaPapel;
+    }
+    m_nomeImpressora = a.NomeImpressora;
+    m_paginaInicial = a.PaginaInicial;
+    m_paginaFinal = a.PaginaFinal;
+    m_nomeArquivo = a.NomeArquivo;
+    m_cores = a.Cores;
+    m_origemPapel = a.OrigemPapel;
+    m_resolucao = a.Resolucao;
+    aplicaImpressora();
+}
+
 void ReportMain::aplicaImpressora()
 {
     Printers &lista = printers();

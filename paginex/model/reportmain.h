@@ -163,6 +163,23 @@ public:
     void Ativar();
     void MostraSecoes();
 
+    // What the print dialogs of a run may have changed, handed back when the run ends (lengths
+    // in twips); the report's printer is selected again from them.
+    struct AjustesDevolvidos {
+        TPaginas Pagina = pagCarta;
+        TOrientacao Orientacao = oriRetrato;
+        std::int16_t Copias = 1;
+        bool UsarPapelAtual = true;
+        double LarguraPapel = 0, AlturaPapel = 0;
+        QString NomeImpressora;
+        std::int32_t PaginaInicial = 0, PaginaFinal = 0;
+        QString NomeArquivo;
+        TCores Cores = corPadrao;
+        TOrigemPapel OrigemPapel = orpPadrao;
+        TResolucao Resolucao = resPadrao;
+    };
+    void devolveAjustes(const AjustesDevolvidos &a);
+
     // ---- Events ----
     // The host's event sink (not owned); the engine raises the events through `eventos()`.
     void setEventos(EventosReportMain *eventos) { m_eventos = eventos; }

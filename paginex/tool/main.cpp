@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -64,9 +65,10 @@ void ajuda(QTextStream &out)
 int main(int argc, char **argv)
 {
     // Commands that draw need the GUI application (fonts, windows).
-    // `run` lays out controls and measures text, without a screen.
+    // `run` lays out controls and measures text, without a screen unless it shows the preview.
     const bool executa = argc > 1 && qstrcmp(argv[1], "run") == 0;
-    if (executa && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool comJanela = std::any_of(argv + 1, argv + argc, [](const char *a) { return qstrcmp(a, "--preview") == 0; });
+    if (executa && !comJanela && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool desenha = argc > 1 && (pgx::ComandoDesenha(argv[1]) || executa);
     if (desenha)

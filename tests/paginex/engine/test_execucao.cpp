@@ -5,6 +5,8 @@
 // of 200 leave LimiteCorpo = 1800 and the first detail at Y = 200.
 #include "motor_teste.h"
 
+#include "paginex/preview/frm_configurar.h"
+
 using namespace pgx;
 
 namespace {
@@ -222,4 +224,34 @@ TEST_F(MotorTeste, OutputAskedForAfterTheRunStartsItsOwnJob)
     engine.FinalizaImpressao(1);
     EXPECT_TRUE(impressora->finished());
     EXPECT_EQ(impressora->pages().size(), 3u);
+}
+
+TEST_F(MotorTeste, ReportAsksForItsPrinterFirstAndKeepsTheDialogsChoices)
+{
+    auto *r = form->adiciona<ReportMain>(QStringLiteral("rptTeste"));
+    r->setEventos(&host);
+    campo(secao(secDetalhe, 800), QStringLiteral("v"), 0);
+    linhas(60);   // the report's own paper: a few pages
+    r->setNumeroRegistros(60);
+    r->setModoSilencioso(true);
+    r->setVisualizar(false);
+    r->setImprimir(true);
+    r->setSelecionarImpressora(true);
+    RegistraDialogoImpressora([](AjustesImpressao &a, QWidget *, std::int32_t &, bool *) {
+        a.Copias = 2;
+        a.PaginaDe = 2;
+        a.PaginaAte = 2;
+        return true;
+    });
+    r->Ativar();
+    RegistraDialogoImpressora([](AjustesImpressao &a, QWidget *d, std::int32_t &p, bool *alterou) {
+        return DialogoImpressora(a, d, p, alterou);
+    });
+    EXPECT_TRUE(host.erros.empty());
+    EXPECT_EQ(r->Copias(), 2);
+    EXPECT_EQ(r->PaginaInicial(), 2);
+    EXPECT_EQ(r->PaginaFinal(), 2);
+    ASSERT_TRUE(impressora->finished());
+    EXPECT_EQ(impressora->pages().size(), 1u);   // page 2 only; the printer makes the copies
+    EXPECT_EQ(impressora->copies(), 2);
 }
