@@ -204,3 +204,16 @@ TEST_F(Sql, AddNewOnATwoTableJoinInsertsIntoEachTableSet)
 }
 
 } // namespace
+
+TEST_F(Sql, InsertWithSpacesAroundItsCommas)
+{
+    TableDef c = db.CreateTableDef(QStringLiteral("Condicoes"));
+    c.Fields().Append(c.CreateField(QStringLiteral("Codigo"), dbLong));
+    for (const char *n : {"Descricao", "TextoCupom", "Tipo", "TipoValor"})
+        c.Fields().Append(c.CreateField(QString::fromUtf8(n), dbText, 30));
+    c.Fields().Append(c.CreateField(QStringLiteral("Valor"), dbCurrency));
+    db.TableDefs().Append(c);
+    db.Execute(QStringLiteral("INSERT INTO Condicoes ( Codigo, Descricao, TextoCupom, Tipo, Valor, TipoValor ) "
+                              "VALUES ( 1 , 'A Vista' , 'Dinheiro' , 'D' , 0 , 'P' )"));
+    EXPECT_EQ(consulta(QStringLiteral("SELECT Descricao FROM Condicoes WHERE Codigo = 1")).toString(), QStringLiteral("A Vista"));
+}
