@@ -115,7 +115,7 @@ bool PgxEngine::IniciaImpressao(bool &Cancelar)
         return true;
     }
     if (!p) {
-        m_mensagemImpressao = QStringLiteral("No printer is installed.");
+        m_mensagemImpressao = MensagemSaida(msgSemImpressora, LinguaInterface);
         return false;
     }
     auto saida = std::make_unique<SaidaImpressao>(*m_arquivo, *p);
@@ -124,6 +124,7 @@ bool PgxEngine::IniciaImpressao(bool &Cancelar)
     saida->Copias = m_copias;
     saida->Paridade = NumeracaoPaginas;
     saida->Titulo = Titulo;
+    saida->LinguaInterface = LinguaInterface;
     // The printer draws from the corner of its printable area.
     saida->DeslocamentoEsq = m_arquivo->MLeft - p->borderLeft();
     saida->DeslocamentoSup = m_arquivo->MTop - p->borderTop();
@@ -153,13 +154,13 @@ void PgxEngine::FinalizaImpressao(std::int32_t NumeroPagina)
         bool cancelar = false;
         if (!IniciaImpressao(cancelar) || cancelar)
             return;
-        NumeroPagina = std::max(NumeroPagina, m_paginaDe);
+        NumeroPagina = m_paginaDe;
     }
     if (m_salvando) {
         m_salvando = false;
         QString erro;
         if (!SalvaPaginas(*m_arquivo, m_arquivo->QPGFileName, erro, NumeroPagina, PaginaAte,
-                          [this](qint32 pagina) { return andamentoSaida(pagina); }))
+                          [this](qint32 pagina) { return andamentoSaida(pagina); }, LinguaInterface))
             m_mensagemImpressao = erro;
         return;
     }

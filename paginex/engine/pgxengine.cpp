@@ -155,7 +155,6 @@ bool PgxEngine::PreparaRelatorio()
 {
     m_usouFormula = false;
     m_preparado = false;
-    NumeracaoPaginas = 3;
     try {
         coletaSecoes();
         if (!m_secoes[secDetalhe].controle)
@@ -435,6 +434,7 @@ void PgxEngine::AtivarRelatorio()
     m_terminou = false;
     m_cancelado = false;
     m_paradaIntervalo = false;
+    m_mensagemImpressao.clear();
     m_reiniciar = false;
     m_relogio.start();
     m_ultimaMensagem = 0;

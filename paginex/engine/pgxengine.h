@@ -122,7 +122,8 @@ public:
     // The job goes to the printer, or into QPGFileName when the store's SaveToFile is set. While
     // the run goes on only complete pages are output, and none when the report uses the page
     // count or saves to a file.
-    // Parity filter of the printed pages: 1 even, 2 odd, 3 all (3 after PreparaRelatorio).
+    // Parity filter of the printed pages: 1 even, 2 odd, 3 all. Print setup before the run may
+    // set it, so preparing the run leaves it alone.
     std::int32_t NumeracaoPaginas = 3;
     std::int32_t CopiaAtual() const { return m_saida ? m_saida->copiaAtual() : 1; }
     // Why the last job printed or saved nothing; empty when it did not fail.

@@ -11,6 +11,29 @@
 
 namespace pgx {
 
+QString MensagemSaida(MotivoSaida motivo, int lingua)
+{
+    // Portuguese, English, Spanish, French, as the library's other texts.
+    static const char16_t *const textos[][4] = {
+        {u"Nenhuma impressora está instalada.", u"No printer is installed.", u"No hay ninguna impresora instalada.",
+         u"Aucune imprimante n'est installée."},
+        {u"A impressora não aceitou o trabalho.", u"The printer did not accept the job.",
+         u"La impresora no aceptó el trabajo.", u"L'imprimante n'a pas accepté le travail."},
+        {u"Nada a imprimir: o relatório tem %1 página(s) e a impressão começa na página %2.",
+         u"Nothing to print: the report has %1 page(s) and printing starts at page %2.",
+         u"Nada que imprimir: el informe tiene %1 página(s) y la impresión empieza en la página %2.",
+         u"Rien à imprimer : le rapport a %1 page(s) et l'impression commence à la page %2."},
+        {u"Nada a imprimir: nenhuma página do intervalo passa pela escolha de páginas pares/ímpares.",
+         u"Nothing to print: no page of the chosen range passes the even/odd page choice.",
+         u"Nada que imprimir: ninguna página del intervalo pasa la elección de páginas pares/impares.",
+         u"Rien à imprimer : aucune page de l'intervalle ne passe le choix des pages paires/impaires."},
+        {u"Não há páginas a salvar.", u"There are no pages to save.", u"No hay páginas que guardar.",
+         u"Il n'y a aucune page à enregistrer."},
+    };
+    const int l = lingua >= 0 && lingua <= 3 ? lingua : 0;
+    return QString::fromUtf16(textos[motivo][l]);
+}
+
 bool PassaParidade(qint32 pagina, int paridade)
 {
     if (paridade == 1)
@@ -46,20 +69,20 @@ void SetMainPrinter(const AjustesImpressao &a)
 }
 
 bool SalvaPaginas(PgxFile &arquivo, const QString &nome, QString &erro, qint32 de, qint32 ate,
-                  const std::function<bool(qint32)> &andamento)
+                  const std::function<bool(qint32)> &andamento, int lingua)
 {
     if (ate <= 0 || ate > arquivo.LastPage())
         ate = arquivo.LastPage();
     if (de < 1)
         de = 1;
     if (de > ate) {
-        erro = QStringLiteral("There are no pages to save.");
+        erro = MensagemSaida(msgSemPaginasSalvar, lingua);
         return false;
     }
     if (QFileInfo(nome).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
         for (qint32 p = de; andamento && p <= ate; ++p) {
             if (andamento(p)) {
-                erro = QStringLiteral("The save was cancelled.");
+                erro.clear();
                 return false;
             }
         }
@@ -79,7 +102,7 @@ bool SalvaPaginas(PgxFile &arquivo, const QString &nome, QString &erro, qint32 d
     }
     if (ok && !cancelado && arquivo.CloseText())
         return true;
-    erro = cancelado ? QStringLiteral("The save was cancelled.") : arquivo.UltimoErro();
+    erro = cancelado ? QString() : arquivo.UltimoErro();
     arquivo.KillText();
     return false;
 }
@@ -88,7 +111,7 @@ bool ImprimePaginas(PgxFile &arquivo, const AjustesImpressao &a, const QString &
 {
     Printer *p = printers().current();
     if (!p) {
-        mensagem = QStringLiteral("No printer is installed.");
+        mensagem = MensagemSaida(msgSemImpressora, a.LinguaInterface);
         return false;
     }
     SaidaImpressao s(arquivo, *p);
@@ -97,6 +120,7 @@ bool ImprimePaginas(PgxFile &arquivo, const AjustesImpressao &a, const QString &
     s.Copias = a.Copias;
     s.Paridade = a.Paridade;
     s.Titulo = titulo;
+    s.LinguaInterface = a.LinguaInterface;
     s.DeslocamentoEsq = arquivo.MLeft - p->borderLeft();
     s.DeslocamentoSup = arquivo.MTop - p->borderTop();
     if (!s.Inicia()) {
@@ -112,10 +136,8 @@ SaidaImpressao::SaidaImpressao(PgxFile &arquivo, Printer &impressora) : m_arquiv
 QString SaidaImpressao::semPaginas() const
 {
     if (PaginaDe > m_arquivo.LastPage())
-        return QStringLiteral("Nothing to print: the report has %1 page(s) and printing starts at page %2.")
-            .arg(m_arquivo.LastPage())
-            .arg(PaginaDe);
-    return QStringLiteral("Nothing to print: no page of the chosen range passes the even/odd page choice.");
+        return MensagemSaida(msgInicioAposFim, LinguaInterface).arg(m_arquivo.LastPage()).arg(PaginaDe);
+    return MensagemSaida(msgNenhumaPaginaPassa, LinguaInterface);
 }
 
 qint32 SaidaImpressao::ultima() const
@@ -138,7 +160,7 @@ bool SaidaImpressao::Inicia()
     if (Copias <= 1)
         m_impressora.setCopies(1);
     if (!m_impressora.beginDoc(Titulo)) {
-        m_mensagem = QStringLiteral("The printer did not accept the job.");
+        m_mensagem = MensagemSaida(msgTrabalhoRecusado, LinguaInterface);
         return false;
     }
     m_mLeft = m_arquivo.MLeft;

@@ -21,9 +21,15 @@ bool ImprimePaginas(PgxFile &arquivo, const struct AjustesImpressao &a, const QS
 // Pages de..ate (0 = the last) written to `nome`: ".pdf" makes a PDF document, any other name
 // goes through the store's own saves (QPG and the export kinds registered). `andamento` hears of
 // each page before it is written and cancels by returning true (the partial file is removed).
-// False with `erro` when nothing was saved; an earlier file of that name stays.
+// False when nothing was saved, with `erro` unless the save was cancelled; an earlier file of
+// that name stays.
 bool SalvaPaginas(PgxFile &arquivo, const QString &nome, QString &erro, qint32 de = 1, qint32 ate = 0,
-                  const std::function<bool(qint32 pagina)> &andamento = {});
+                  const std::function<bool(qint32 pagina)> &andamento = {}, int lingua = 0);
+
+// Why an output did nothing, in the interface language (0 Portuguese, 1 English, 2 Spanish,
+// 3 French).
+enum MotivoSaida { msgSemImpressora, msgTrabalhoRecusado, msgInicioAposFim, msgNenhumaPaginaPassa, msgSemPaginasSalvar };
+QString MensagemSaida(MotivoSaida motivo, int lingua);
 
 // A report's print settings as the print setup dialog edits them.
 struct AjustesImpressao {
@@ -53,6 +59,7 @@ public:
     int Copias = 1;
     int Paridade = 3;
     QString Titulo;
+    int LinguaInterface = 0;  // of the messages
     // Offsets (twips) that replace the store's MLeft/MTop while printing: the report's margins
     // less the printer's unprintable border.
     double DeslocamentoEsq = 0, DeslocamentoSup = 0;

@@ -163,9 +163,10 @@ frm_Visualizar::frm_Visualizar(QWidget *pai) : QWidget(pai)
     cmd_Salvar = botao("cmd_Salvar", QStyle::SP_DialogSaveButton);
     cmd_Email = botao("cmd_Email", QStyle::SP_MessageBoxInformation);
     cmd_Opcoes = botao("cmd_Opcoes", QStyle::SP_FileDialogContentsView);
-    // E-mail and the export options arrive with the exports.
-    cmd_Email->setEnabled(false);
-    cmd_Opcoes->setEnabled(false);
+    // Output waits for the run (print setup and Print are enabled when the page is set up, Save
+    // after the run); e-mail and the export options arrive with the exports.
+    for (QToolButton *b : {cmd_PropImp, cmd_Imprimir, cmd_Salvar, cmd_Email, cmd_Opcoes})
+        b->setEnabled(false);
     cmd_Cancela = new QPushButton(pnl_Barra);
     cmd_Cancela->setObjectName(QStringLiteral("cmd_Cancela"));
     cmd_Cancela->setFocusPolicy(Qt::NoFocus);
@@ -331,6 +332,9 @@ void frm_Visualizar::setPagina(QSizeF twips)
 void frm_Visualizar::geometriaPropria(const QRect &g)
 {
     m_geometriaPermitida = g;
+    m_recusada = QRect();
+    if (!(m_permissoes & pjRedimensionar) && !m_soImpressora)
+        setFixedSize(g.size());   // the window manager offers no resizing at all
     setGeometry(g);
 }
 
@@ -406,13 +410,32 @@ void frm_Visualizar::aoTemporizador()
 {
     if (!m_engine)
         return;
+    if (m_executando) {
+        // A run never starts inside another: try again once the current one has stopped.
+        tmr.start();
+        return;
+    }
     m_terminou = false;
     if (m_repaginar) {
+        m_engine->SaidaImpressora = false;
+        m_engine->EventoIniciar = 0;
         m_engine->Reset();
         m_repaginar = false;
     }
+    m_executando = true;
     m_engine->AtivarRelatorio();
+    m_executando = false;
     m_terminou = true;
+    if (m_repaginar) {
+        // The paper changed while the run went on: the report control runs it again.
+        if (m_imprimindo)
+            m_engine->CancelaImpressao();
+        fimSaida();
+        m_terminou = false;
+        m_fechar = true;
+        tmr.start();
+        return;
+    }
     LoopEspera();
 }
 
@@ -428,38 +451,43 @@ void frm_Visualizar::LoopRel()
 void frm_Visualizar::LoopEspera()
 {
     if (m_cancelar) {
-        if (m_imprimindo && m_engine)
+        if (m_imprimindo && m_engine) {
             m_engine->CancelaImpressao();
-        avisaFalha();
+            avisaFalha();
+        }
+        fimSaida();
         return;
     }
-    if (!m_soImpressora) {
-        cmd_Salvar->setEnabled(m_engine && m_engine->Salvar && ultimaPagina() > 0);
+    if (!m_soImpressora && m_engine) {
+        cmd_Salvar->setEnabled(m_engine->Salvar && ultimaPagina() > 0);
         cmd_PropImp->setEnabled(true);
-        if (m_engine && m_engine->UsouFormula()) {
-            cmd_Imprimir->setEnabled(m_engine->Imprimir);
-            if (ultimaPagina() > 1)
-                pic_Visualizar->update();
-        }
+        cmd_Imprimir->setEnabled(m_engine->Imprimir);
+        if (m_engine->UsouFormula() && ultimaPagina() > 1)
+            pic_Visualizar->update();
         atualizaNavegacao();
     }
     if (m_imprimindo) {
         if (m_engine)
             m_engine->FinalizaImpressao(m_proximaImprimir);
-        avisaFalha();
-        if (m_soImpressora || preferencia("autoclose", "1") == 1)
+        const bool falhou = avisaFalha();
+        fimSaida();
+        if (m_soImpressora || (!falhou && preferencia("autoclose", "1") == 1))
             return;
-        escondePainel();
     }
-    while (!m_fechar)
+    // A window that is not shown (a silent run) has nobody to close it.
+    while (!m_fechar && isVisible())
         ProcessaMensagens(true);
 }
 
-void frm_Visualizar::avisaFalha()
+bool frm_Visualizar::avisaFalha()
 {
-    if (!m_engine || m_engine->MensagemImpressao().isEmpty() || m_engine->ModoSilencioso)
-        return;
-    QMessageBox::information(this, windowTitle(), m_engine->MensagemImpressao());
+    if (!m_engine || m_engine->MensagemImpressao().isEmpty())
+        return false;
+    if (!m_engine->ModoSilencioso) {
+        restauraCursor();
+        QMessageBox::information(this, windowTitle(), m_engine->MensagemImpressao());
+    }
+    return true;
 }
 
 void frm_Visualizar::pedeFechamento()
@@ -486,9 +514,11 @@ void frm_Visualizar::Descarrega()
 
 void frm_Visualizar::closeEvent(QCloseEvent *e)
 {
-    // The close box only asks: the report control unloads the window when its loop ends.
+    // The close box only asks (the report control unloads the window when its loop ends), and
+    // not at all while an output or a dialog is in progress.
     e->ignore();
-    pedeFechamento();
+    if (!m_modal)
+        pedeFechamento();
 }
 
 // ---- Run events ----
@@ -509,6 +539,7 @@ void frm_Visualizar::ConfigurarPagina(double MargemEsq, double MargemDir, double
     setMargens(MargemEsq, MargemDir, MargemSup, MargemInf);
     setPagina(p ? QSizeF(p->width(), p->height()) : a ? TamanhoDaPagina(*a) : m_paginaTwips);
     m_cancelar = m_fechar = m_repaginar = false;
+    m_proximaImprimir = m_engine ? m_engine->PaginaDe() : 1;
     cmd_Salvar->setEnabled(false);
     cmd_Email->setEnabled(false);
     cmd_PropImp->setEnabled(true);
@@ -594,9 +625,18 @@ void frm_Visualizar::habilitaControles(bool sim)
     pic_Fundo->setEnabled(sim);
 }
 
+void frm_Visualizar::restauraCursor()
+{
+    if (m_cursorEspera)
+        QApplication::restoreOverrideCursor();
+    m_cursorEspera = false;
+}
+
 void frm_Visualizar::mostraPainel(bool disco)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!m_cursorEspera)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_cursorEspera = true;
     Anm_Impressora->setComDisco(disco);
     lbl_Msg->setText(Texto(2160, m_lingua));
     centraPainel();
@@ -607,13 +647,13 @@ void frm_Visualizar::mostraPainel(bool disco)
     habilitaControles(false);
 }
 
-void frm_Visualizar::escondePainel()
+void frm_Visualizar::fimSaida()
 {
-    if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    restauraCursor();
+    if (m_soImpressora)
+        return;
     Anm_Impressora->setAnimar(false);
-    if (!m_soImpressora)
-        pic_Impressao->hide();
+    pic_Impressao->hide();
     m_imprimindo = m_modal = false;
     habilitaControles(true);
     ProcessaMensagens(false);
@@ -623,22 +663,19 @@ void frm_Visualizar::escondePainel()
 void frm_Visualizar::acaoSaida(bool salvar)
 {
     m_cancelar = false;
-    m_salvando = salvar;
     mostraPainel(salvar);
     // While the run goes on, the pages are output as it completes them.
     if (!m_terminou)
         return;
     bool cancelar = false;
+    m_proximaImprimir = m_engine->PaginaDe();
     if (m_engine->IniciaImpressao(cancelar) && !cancelar)
         m_engine->FinalizaImpressao(m_proximaImprimir);
-    if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-    avisaFalha();
-    if (!salvar && preferencia("autoclose", "1") == 1) {
+    const bool falhou = avisaFalha();
+    fimSaida();
+    // "autoclose": the window has done its job once the pages went to the printer.
+    if (!salvar && !falhou && !m_cancelar && !cancelar && preferencia("autoclose", "1") == 1)
         m_fechar = true;
-        return;
-    }
-    escondePainel();
 }
 
 void frm_Visualizar::imprimir()
@@ -681,9 +718,12 @@ void frm_Visualizar::configurarImpressao()
         return;
     if (m_engine->AlterouPapel() && m_engine->Preparado()) {
         m_repaginar = true;
+        if (m_executando) {
+            // The run stops at its next check and is then repeated.
+            m_cancelar = true;
+            return;
+        }
         m_terminou = false;
-        m_engine->SaidaImpressora = false;
-        m_engine->EventoIniciar = 0;
         tmr.start();
         m_fechar = true;
         return;
@@ -903,21 +943,22 @@ void frm_Visualizar::comandoSistema(QEvent *e, bool &cancelar)
         break;
     }
     case QEvent::Move:
-        if (m_modal || !(m_permissoes & pjMover)) {
-            if (!m_geometriaPermitida.isNull() && geometry().topLeft() != m_geometriaPermitida.topLeft())
-                setGeometry(QRect(m_geometriaPermitida.topLeft(), size()));
+    case QEvent::Resize: {
+        const bool recusa = e->type() == QEvent::Move ? (m_modal || !(m_permissoes & pjMover))
+                                                      : (m_modal || !(m_permissoes & pjRedimensionar));
+        const QRect g = geometry();
+        if (m_geometriaPermitida.isNull() || g == m_geometriaPermitida)
+            break;
+        // A change is undone once; a window manager that insists on it (keeping the title bar
+        // on screen, say) is given its way rather than fought in a loop.
+        if (recusa && g != m_recusada) {
+            m_recusada = g;
+            setGeometry(m_geometriaPermitida);
         } else {
-            m_geometriaPermitida.moveTopLeft(geometry().topLeft());
+            m_geometriaPermitida = g;
         }
         break;
-    case QEvent::Resize:
-        if (m_modal || !(m_permissoes & pjRedimensionar)) {
-            if (!m_geometriaPermitida.isNull() && size() != m_geometriaPermitida.size())
-                resize(m_geometriaPermitida.size());
-        } else {
-            m_geometriaPermitida.setSize(size());
-        }
-        break;
+    }
     default:
         break;
     }

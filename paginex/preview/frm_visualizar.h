@@ -128,13 +128,16 @@ private:
     void centraPainel();
     void habilitaControles(bool sim);
     void mostraPainel(bool disco);
-    void escondePainel();
+    // Output over: the pointer, the animation, the panel and the controls back to normal.
+    void fimSaida();
+    void restauraCursor();
     void acaoSaida(bool salvar);
     void imprimir();
     void salvar();
     void configurarImpressao();
     void pedeFechamento();
-    void avisaFalha();
+    // Shows why the last output did nothing; true when there was such a reason.
+    bool avisaFalha();
     void comandoSistema(QEvent *e, bool &cancelar);
     void geometriaPropria(const QRect &g);
 
@@ -156,13 +159,15 @@ private:
     bool m_fechar = false;
     bool m_cancelar = false;
     bool m_imprimindo = false;
-    bool m_salvando = false;
+    bool m_executando = false;     // inside the engine's run
+    bool m_cursorEspera = false;   // the wait pointer is ours to restore
     bool m_modal = false;
     bool m_repaginar = false;
     bool m_paginaAtualSo = false;  // print setup chose "current page"
     QPoint m_arrasto;
     int m_valorArrastoH = 0, m_valorArrastoV = 0;
     QRect m_geometriaPermitida;    // where the window may be: refused moves and sizes go back
+    QRect m_recusada;              // the last refused geometry
     QWidget *pnl_Barra = nullptr;
     QFrame *lne_Barra[2] = {nullptr, nullptr};
     QWidget *pic_Fundo = nullptr;

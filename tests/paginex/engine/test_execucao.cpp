@@ -218,12 +218,14 @@ TEST_F(MotorTeste, OutputAskedForAfterTheRunStartsItsOwnJob)
 {
     campo(secao(secDetalhe, 800), QStringLiteral("v"), 0);
     linhas(5);
+    engine.NumeracaoPaginas = 2;   // odd pages, as chosen in print setup before the run
     ASSERT_TRUE(roda());
     ASSERT_EQ(engine.ArquivoTmp()->LastPage(), 3);
     EXPECT_FALSE(engine.ImpressaoIniciada());
-    engine.FinalizaImpressao(1);
+    // The job starts at the report's first page whatever page the caller had got to.
+    engine.FinalizaImpressao(3);
     EXPECT_TRUE(impressora->finished());
-    EXPECT_EQ(impressora->pages().size(), 3u);
+    EXPECT_EQ(impressora->pages().size(), 2u);   // pages 1 and 3
 }
 
 TEST_F(MotorTeste, ReportAsksForItsPrinterFirstAndKeepsTheDialogsChoices)

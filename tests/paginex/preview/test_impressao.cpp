@@ -93,8 +93,9 @@ TEST(SaidaImpressao, InicioDepoisDaUltimaPaginaNaoImprimeEAvisa)
     TestPrinter impressora;
     SaidaImpressao s(f, impressora);
     s.PaginaDe = 5;
+    s.LinguaInterface = 1;
     EXPECT_FALSE(s.Inicia());
-    EXPECT_TRUE(s.Mensagem().contains(QLatin1String("page 5")));
+    EXPECT_EQ(s.Mensagem(), QStringLiteral("Nothing to print: the report has 3 page(s) and printing starts at page 5."));
     EXPECT_FALSE(impressora.printing());
     EXPECT_TRUE(impressora.pages().empty());
 }

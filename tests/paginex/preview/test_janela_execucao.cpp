@@ -11,7 +11,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -146,6 +148,7 @@ TEST_F(JanelaExecucao, PrintPressedDuringTheRunPrintsPagesAsTheyCompleteAndClose
     // "autoclose" is 1 by default: the window closes by itself once everything is printed.
     VisualizaExecucao(engine, false);
     EXPECT_TRUE(jobAbertoDuranteExecucao);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(impressora->finished());
     EXPECT_EQ(int(impressora->pages().size()), engine.ArquivoTmp()->LastPage());
     EXPECT_EQ(engine.ArquivoTmp()->LastPage(), 5);
@@ -166,7 +169,8 @@ TEST_F(JanelaExecucao, PrintAfterTheRunHonoursAutoclose)
         });
         VisualizaExecucao(engine, false);
         EXPECT_EQ(fechou, autoclose[0] == '1');
-        EXPECT_EQ(botoesDeVolta, autoclose[0] == '0');
+        EXPECT_TRUE(botoesDeVolta);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_TRUE(impressora->finished());
         EXPECT_EQ(impressora->pages().size(), 5u);
     }
@@ -199,6 +203,60 @@ TEST_F(JanelaExecucao, PaperChangeRerunsInTheSameWindowFromPageOne)
     EXPECT_EQ(engine.Orientacao, 2);
 }
 
+TEST_F(JanelaExecucao, PaperChangedWhileTheRunGoesOnStopsItAndRunsAgainAfter)
+{
+    RegistraDialogoImpressora([](AjustesImpressao &a, QWidget *, std::int32_t &, bool *alterou) {
+        a.Orientacao = 2;
+        *alterou = true;
+        return true;
+    });
+    ASSERT_TRUE(engine.PreparaRelatorio());
+    bool noRegistro = false, aninhou = false, pediu = false;
+    ativo.aoRegistro = [&](int registro) {
+        if (noRegistro)
+            aninhou = true;
+        noRegistro = true;
+        if (registro == 3 && !pediu) {
+            pediu = true;
+            janelaAberta()->cmd_PropImp->click();
+        }
+        // A slow host that keeps its own window alive: the window's timer gets its chance here.
+        QThread::msleep(30);
+        QApplication::processEvents();
+        QThread::msleep(120);
+        QApplication::processEvents();
+        noRegistro = false;
+    };
+    qint32 paginas = 0;
+    aoTerminar([&](frm_Visualizar &j) { paginas = j.ultimaPagina(); });
+    VisualizaExecucao(engine, false);
+    EXPECT_FALSE(aninhou);
+    EXPECT_EQ(ativo.log.count(QStringLiteral("IniciarRelatorio 0")), 2);
+    EXPECT_EQ(paginas, 5);
+    EXPECT_EQ(engine.Orientacao, 2);
+}
+
+TEST_F(JanelaExecucao, DirectSaveLeavesTheOutputButtonsOffUntilTheEnd)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(engine.PreparaRelatorio());
+    engine.Visualizar = false;
+    engine.Imprimir = false;
+    engine.SaidaImpressora = true;
+    engine.EventoIniciar = 2;
+    engine.NomeArquivo = pasta.filePath(QStringLiteral("saida.qpg"));
+    bool desligados = false;
+    ativo.aoRegistro = [&](int registro) {
+        frm_Visualizar *j = janelaAberta();
+        if (registro == 5)
+            desligados = !j->cmd_Salvar->isEnabled() && !j->cmd_Imprimir->isEnabled() && !j->cmd_PropImp->isEnabled();
+    };
+    VisualizaExecucao(engine, false);
+    EXPECT_TRUE(desligados);
+    EXPECT_TRUE(QFileInfo::exists(pasta.filePath(QStringLiteral("saida.qpg"))));
+    EXPECT_FALSE(impressora->finished());
+}
+
 TEST_F(JanelaExecucao, PrintingPanelAloneForDirectOutput)
 {
     ASSERT_TRUE(engine.PreparaRelatorio());
@@ -227,5 +285,6 @@ TEST_F(JanelaExecucao, DirectOutputStartingPastTheLastPagePrintsNothingAndSaysWh
     engine.setPaginaDe(9);
     VisualizaExecucao(engine, true);
     EXPECT_FALSE(impressora->finished());
-    EXPECT_TRUE(engine.MensagemImpressao().contains(QStringLiteral("starts at page 9"))) << engine.MensagemImpressao().toStdString();
+    // In the report's interface language (Portuguese here).
+    EXPECT_TRUE(engine.MensagemImpressao().contains(QStringLiteral("começa na página 9"))) << engine.MensagemImpressao().toStdString();
 }

@@ -234,19 +234,27 @@ TEST_F(Visualizar, PermissoesDaJanelaNosComandosDoSistema)
     k.show();
     QApplication::processEvents();
     EXPECT_EQ(k.permissoes(), pjMaximizar);
-    // No saved placement: the layout put the window over the work area, and there it stays.
-    const QRect area = k.screen()->availableGeometry();
-    k.move(area.topLeft() + QPoint(40, 30));
-    k.resize(area.size() - QSize(50, 50));
+    // Moves and sizes are undone (the platform may have nudged the window once on showing it).
+    const QRect antes = k.geometry();
+    k.move(antes.topLeft() + QPoint(40, 30));
+    k.resize(antes.size() - QSize(50, 50));
     QApplication::processEvents();
-    EXPECT_EQ(k.geometry(), area);
+    EXPECT_EQ(k.geometry(), antes);
     k.setWindowState(Qt::WindowMinimized);   // "minimize" is 0 by default
     QApplication::processEvents();
     EXPECT_FALSE(k.isMinimized());
     // Maximizing places the window over the work area itself, not over the whole screen.
-    k.setGeometry(QRect(10, 10, 700, 500));   // the window's own placement, as at layout
-    k.setWindowState(Qt::WindowMaximized);
+    grava("move", "1");
+    grava("resize", "1");
+    frm_Visualizar m;
+    m.setEngine(&e);
+    m.AjustaForm(false);
+    m.show();
+    m.resize(600, 400);
     QApplication::processEvents();
-    EXPECT_FALSE(k.isMaximized());
-    EXPECT_EQ(k.geometry(), area);
+    ASSERT_EQ(m.size(), QSize(600, 400));
+    m.setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    EXPECT_FALSE(m.isMaximized());
+    EXPECT_EQ(m.size(), m.screen()->availableGeometry().size());
 }
