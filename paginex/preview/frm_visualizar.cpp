@@ -499,7 +499,7 @@ void frm_Visualizar::pedeFechamento()
 void frm_Visualizar::Descarrega()
 {
     tmr.stop();
-    if (m_disposta && !m_soImpressora) {
+    if (m_disposta && !m_soImpressora && isVisible()) {
         if (m_zoomIndice >= 0 && m_zoomIndice != m_zoomSalvo)
             GravaPreferencia(kApp, kSecao, QStringLiteral("zoom"), QString::number(m_zoomIndice));
         const QRect g = geometry();
