@@ -351,6 +351,9 @@ void MotorPintorPdf::aplicaRecorte()
         if (r.ehRetangulo) {
             m_pagina.numero(r.retangulo.x()).numero(r.retangulo.y()).numero(r.retangulo.width()).numero(r.retangulo.height())
                 << "re W n\n";
+        } else if (r.caminho.isEmpty()) {
+            // Clipping needs a path: an empty clip is an empty rectangle.
+            m_pagina << "0 0 0 0 re W n\n";
         } else {
             m_caminho.clear();
             escreveCaminho(r.caminho);

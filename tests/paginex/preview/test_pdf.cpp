@@ -18,8 +18,10 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QProcess>
+#include <QRegion>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -341,4 +343,43 @@ TEST(Pdf, FonteCffEGlifosDiretos)
         maisLonga = std::max(maisLonga, n);
     }
     EXPECT_NEAR(maisLonga, largura * 96 / 600, 3);
+}
+
+namespace {
+
+int ultimaColunaComTinta(const QImage &img)
+{
+    for (int x = img.width() - 1; x >= 0; --x)
+        for (int y = 0; y < img.height(); ++y)
+            if (qGray(img.pixel(x, y)) < 128)
+                return x;
+    return -1;
+}
+
+} // namespace
+
+// An empty clip lets nothing through.
+TEST(Pdf, RecorteVazioEscondeTudo)
+{
+    for (const bool regiao : {true, false}) {
+        SCOPED_TRACE(regiao ? "region" : "path");
+        QTemporaryDir pasta;
+        const QString nome = pasta.filePath(QStringLiteral("recorte.pdf"));
+        {
+            QFile saida(nome);
+            ASSERT_TRUE(saida.open(QIODevice::WriteOnly));
+            DispositivoPdf pdf(saida, QSizeF(144, 144), 96);
+            QPainter p(&pdf);
+            if (regiao)
+                p.setClipRegion(QRegion());
+            else
+                p.setClipPath(QPainterPath());
+            p.fillRect(0, 0, 192, 192, Qt::black);
+            ASSERT_TRUE(p.end()) << pdf.erro().toStdString();
+        }
+        confereEstrutura(nome);
+        const QImage pagina = renderiza(pasta, nome);
+        ASSERT_FALSE(pagina.isNull());
+        EXPECT_EQ(ultimaColunaComTinta(pagina), -1);
+    }
 }
