@@ -16,7 +16,7 @@ constexpr int kDpiPdf = 600;
 
 bool EscrevePdf(PgxFile &arquivo, const QString &nome, QString &erro, qint32 de, qint32 ate)
 {
-    if (ate <= 0)
+    if (ate <= 0 || ate > arquivo.LastPage())
         ate = arquivo.LastPage();
     if (de < 1 || de > ate) {
         erro = QStringLiteral("no pages to write");
@@ -45,7 +45,11 @@ bool EscrevePdf(PgxFile &arquivo, const QString &nome, QString &erro, qint32 de,
                 pintor.descarrega();
                 pdf.novaPagina();
             }
-            arquivo.PrintPage(pintor, pagina, true);
+            if (!arquivo.PrintPage(pintor, pagina, true)) {
+                erro = QStringLiteral("page %1 cannot be drawn").arg(pagina);
+                saida.cancelWriting();
+                return false;
+            }
         }
         pintor.descarrega();
         p.end();

@@ -96,6 +96,9 @@ TEST(Pdf, TextoVetorialUmaPaginaPorPagina)
     // A range, and a range that does not exist keeps the earlier file.
     ASSERT_TRUE(EscrevePdf(f, pdf, erro, 2, 3));
     EXPECT_TRUE(saidaDe(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
+    // A range past the last page stops at it: no blank pages.
+    ASSERT_TRUE(EscrevePdf(f, pdf, erro, 2, 10)) << erro.toStdString();
+    EXPECT_TRUE(saidaDe(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
     const QByteArray antes = conteudo(pdf);
     ASSERT_FALSE(antes.isEmpty());
     EXPECT_FALSE(EscrevePdf(f, pdf, erro, 5, 0));
