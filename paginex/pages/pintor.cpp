@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -230,11 +231,12 @@ QRect PgxPintor::retangulo(const PgxItem &item, const PgxFile &pagina) const
 QRect PgxPintor::autoTamanho(const PgxItem &item, const QString &texto, QRect r, const QFontMetrics &fm) const
 {
     const int flags = Qt::TextExpandTabs | (item.WordWrap ? Qt::TextWordWrap : 0);
+    const int tab = tabulacao(fm);
     if (item.WordWrap) {
-        const QRect m = fm.boundingRect(QRect(r.left(), r.top(), r.width(), 1 << 20), flags, texto);
+        const QRect m = fm.boundingRect(QRect(r.left(), r.top(), r.width(), 1 << 20), flags, texto, tab);
         r.setBottom(r.top() + m.height() - 1);
     } else {
-        const QRect m = fm.boundingRect(QRect(r.left(), r.top(), 1 << 20, 1 << 20), flags, texto);
+        const QRect m = fm.boundingRect(QRect(r.left(), r.top(), 1 << 20, 1 << 20), flags, texto, tab);
         if (item.Alignment == 1) {
             r.setLeft(r.right() + 1 - m.width());
         } else if (item.Alignment == 2) {
@@ -250,6 +252,18 @@ QRect PgxPintor::autoTamanho(const PgxItem &item, const QString &texto, QRect r,
     if (item.Border & 1)
         r.setBottom(r.bottom() + item.BorderWidth);
     return r;
+}
+
+int PgxPintor::tabulacao(const QFontMetrics &fm) const
+{
+    // Qt scales the distance by the font's resolution over the screen's: found once by measuring.
+    if (m_escalaTab <= 0) {
+        const QRect caixa(0, 0, 1 << 20, 1 << 10);
+        const int com = fm.boundingRect(caixa, Qt::TextExpandTabs, QStringLiteral("\tx"), 1000).right();
+        const int sem = fm.boundingRect(caixa, Qt::TextExpandTabs, QStringLiteral("x"), 1000).right();
+        m_escalaTab = std::max(1, com - sem) / 1000.0;
+    }
+    return std::max(1, arredonda(80 * 15 / m_tppX / m_escalaTab));
 }
 
 QRect PgxPintor::medeAutoTamanho(const PgxItem &item, const QString &texto, const PgxFile &pagina)
@@ -330,7 +344,10 @@ void PgxPintor::texto(const PgxItem &item, const QString &texto, const PgxFile &
         const int alinhamento = item.Alignment == 1 ? Qt::AlignRight : item.Alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
         QString t = texto;
         t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-        m_p.drawText(r, alinhamento | Qt::AlignTop | Qt::TextExpandTabs | (item.WordWrap ? Qt::TextWordWrap : 0), t);
+        QTextOption opcao(Qt::Alignment(alinhamento) | Qt::AlignTop);
+        opcao.setWrapMode(item.WordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+        opcao.setTabStopDistance(tabulacao(fm));
+        m_p.drawText(QRectF(r), t, opcao);
     }
 }
 

@@ -90,12 +90,16 @@ private:
     void layoutLinhas(const PgxItem &item, const QString &texto, const QRect &r, const QFontMetrics &fm);
     void rotacionado(const PgxItem &item, const QString &texto, const QRect &r, const QFontMetrics &fm);
     void caneta(qint32 drawStyle, int drawWidth, qint32 cor);
+    // The tab stop distance to hand to Qt so that stops fall every 80 screen pixels (15 twips
+    // each) at any resolution, in measuring and in drawing alike.
+    int tabulacao(const QFontMetrics &fm) const;
 
     QPainter &m_p;
     QPaintDevice *m_dispositivo;
     SuperficieGlifos *m_superficie;
     double m_tppX, m_tppY;
     bool m_impressora;
+    mutable double m_escalaTab = 0;   // how much Qt enlarges a tab stop distance on this device
     // The last font: pages repeat the same few fonts item after item.
     struct ChaveFonte {
         QString nome;

@@ -350,6 +350,25 @@ TEST(Pdf, FonteCffEGlifosDiretos)
 
 namespace {
 
+// The columns of `img` with a dark pixel, as runs separated by at least `vao` light columns:
+// where each run starts.
+QList<int> inicioDasColunas(const QImage &img, int vao)
+{
+    QList<int> inicios;
+    int ultima = -vao - 1;
+    for (int x = 0; x < img.width(); ++x) {
+        bool tinta = false;
+        for (int y = 0; y < img.height() && !tinta; ++y)
+            tinta = qGray(img.pixel(x, y)) < 128;
+        if (!tinta)
+            continue;
+        if (x - ultima > vao)
+            inicios << x;
+        ultima = x;
+    }
+    return inicios;
+}
+
 int ultimaColunaComTinta(const QImage &img)
 {
     for (int x = img.width() - 1; x >= 0; --x)
@@ -360,6 +379,22 @@ int ultimaColunaComTinta(const QImage &img)
 }
 
 } // namespace
+
+// Tab stops stand at the same distance on paper whatever the device's resolution.
+TEST(Pdf, TabulacaoIgualEmQualquerResolucao)
+{
+    PgxFile f;
+    f.SetPaper(256, 8640, 1440, 0, 0, 0, 0, false, true, 1);   // 6 x 1 inches
+    f.InsertText(0, 300, 8000, 400, arial(10), 0, 0, 0, true, false, QStringLiteral("Col1\tCol2\tCol3"), false, 0, 0, 0,
+                 0, 0xFFFFFF, 0, true);
+    f.NewPage(2);
+    const QList<int> tela = inicioDasColunas(ImagemDaPagina(f, 1, 96, true), 10);
+    const QList<int> papel = inicioDasColunas(ImagemDaPagina(f, 1, 600, true), 60);
+    ASSERT_EQ(tela.size(), 3);
+    ASSERT_EQ(papel.size(), 3);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_NEAR(tela[i] / 96.0, papel[i] / 600.0, 2 / 96.0) << "column " << i + 1;
+}
 
 // An empty clip lets nothing through.
 TEST(Pdf, RecorteVazioEscondeTudo)
