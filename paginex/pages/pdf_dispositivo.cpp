@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRegion>
+#include <QGlyphRun>
 #include <QTextItem>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
@@ -475,29 +477,33 @@ void MotorPintorPdf::drawTextItem(const QPointF &p, const QTextItem &item)
     const QString texto = item.text();
     if (texto.isEmpty())
         return;
-    const QFont fonte = item.font();
-    auto par = std::find_if(m_brutas.begin(), m_brutas.end(), [&](const auto &b) { return b.first == fonte; });
-    if (par == m_brutas.end()) {
-        m_brutas.emplace_back(fonte, QRawFont::fromFont(fonte));
-        par = m_brutas.end() - 1;
+    // The item is shaped again on this device, as the painter shaped it: kerning, fallback
+    // fonts for characters the font lacks, joining and direction. Each font's glyphs go out as
+    // a run of their own.
+    QTextLayout layout(texto, item.font(), paintDevice());
+    QTextOption opcao(Qt::AlignLeft | Qt::AlignAbsolute);
+    opcao.setWrapMode(QTextOption::NoWrap);
+    opcao.setTextDirection(item.renderFlags() & QTextItem::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(opcao);
+    layout.beginLayout();
+    QTextLine linha = layout.createLine();
+    if (linha.isValid())
+        linha.setLineWidth(item.width());
+    layout.endLayout();
+    if (!linha.isValid())
+        return;
+    // Run positions are from the layout's top left; `p` is the start of the baseline.
+    const QPointF origem = p - QPointF(0, linha.ascent());
+    const QColor cor = m_pen.color();
+    for (const QGlyphRun &run : linha.glyphRuns()) {
+        const QRawFont bruta = run.rawFont();
+        const QList<quint32> indices = run.glyphIndexes();
+        const QList<QPointF> posicoes = run.positions();
+        if (!bruta.isValid() || indices.isEmpty())
+            continue;
+        glifos(bruta, cor, indices.constData(), posicoes.constData(), int(indices.size()), {}, origem);
+        m_doc.fonte(bruta).mapeia(texto);
     }
-    const QRawFont &bruta = par->second;
-    if (!bruta.isValid())
-        return;
-    int n = int(texto.size());
-    m_indices.resize(n);
-    if (!bruta.glyphIndexesForChars(texto.constData(), n, m_indices.data(), &n))
-        return;
-    m_avancos.resize(n);
-    if (!bruta.advancesForGlyphIndexes(m_indices.constData(), m_avancos.data(), n, QRawFont::SeparateAdvances))
-        return;
-    double x = 0;
-    for (QPointF &a : m_avancos) {
-        const double w = a.x();
-        a = QPointF(x, 0);
-        x += w;
-    }
-    glifos(bruta, m_pen.color(), m_indices.constData(), m_avancos.constData(), n, texto, p);
 }
 
 void MotorPintorPdf::glifos(const QRawFont &bruta, const QColor &cor, const quint32 *indices, const QPointF *posicoes,

@@ -118,6 +118,26 @@ void FontePdf::usa(const quint32 *glifos, int n, QStringView texto)
     }
 }
 
+void FontePdf::mapeia(QStringView texto)
+{
+    if (m_unicode.empty() || texto.isEmpty())
+        return;
+    int n = int(texto.size());
+    m_doTexto.resize(size_t(n));
+    if (!m_bruta.glyphIndexesForChars(texto.data(), n, m_doTexto.data(), &n))
+        return;
+    // One glyph per code point.
+    qsizetype k = 0;
+    for (int i = 0; i < n && k < texto.size(); ++i) {
+        char32_t c = texto[k++].unicode();
+        if (QChar::isHighSurrogate(c) && k < texto.size() && texto[k].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), texto[k++].unicode());
+        const quint32 g = m_doTexto[size_t(i)];
+        if (g != 0 && g < m_unicode.size() && m_unicode[g] == 0 && c >= 32)
+            m_unicode[g] = c;
+    }
+}
+
 double FontePdf::largura(quint32 g) const
 {
     if (int(g) >= m_glifos || m_metricas <= 0)

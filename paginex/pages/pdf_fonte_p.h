@@ -25,6 +25,9 @@ public:
     int objeto() const { return m_objeto; }
     // Records glyphs drawn and the characters they stand for (one code point per glyph).
     void usa(const quint32 *glifos, int n, QStringView texto);
+    // Gives the characters of `texto` that the face maps to a glyph to those glyphs that have
+    // none yet (for shaped runs, whose glyphs do not follow the characters one to one).
+    void mapeia(QStringView texto);
     // The advance of glyph `g` in thousandths of the em, as written in /W.
     double largura(quint32 g) const;
 
@@ -43,6 +46,7 @@ private:
     // Per glyph: the character it shows (0 = none seen) and whether it was drawn.
     std::vector<char32_t> m_unicode;
     std::vector<bool> m_usado;
+    std::vector<quint32> m_doTexto;   // scratch: the glyphs of mapeia's characters
 };
 
 } // namespace pgx::pdf

@@ -92,11 +92,6 @@ private:
     std::vector<Recorte> m_recortesEscritos;
     bool m_recorteLigado = false;
     bool m_recorteAberto = false;
-
-    // The raw fonts of the painter's fonts (general text path).
-    std::vector<std::pair<QFont, QRawFont>> m_brutas;
-    QList<quint32> m_indices;
-    QList<QPointF> m_avancos;
 };
 
 } // namespace pgx::pdf

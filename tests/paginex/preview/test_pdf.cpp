@@ -165,6 +165,19 @@ QImage renderiza(const QTemporaryDir &pasta, const QString &pdf)
     return png.isEmpty() ? QImage() : QImage(pasta.filePath(png.first())).convertToFormat(QImage::Format_RGB32);
 }
 
+// Page 1 of `f` written to "pagina.pdf" in `pasta` and rendered at 96 dpi, and drawn directly.
+std::pair<QImage, QImage> pdfEDireto(const QTemporaryDir &pasta, PgxFile &f)
+{
+    const QString pdf = pasta.filePath(QStringLiteral("pagina.pdf"));
+    QString erro;
+    if (!EscrevePdf(f, pdf, erro)) {
+        ADD_FAILURE() << erro.toStdString();
+        return {};
+    }
+    confereEstrutura(pdf);
+    return {renderiza(pasta, pdf), ImagemDaPagina(f, 1, 96, true)};
+}
+
 bool perto(QRgb a, QColor b)
 {
     return std::abs(qRed(a) - b.red()) < 40 && std::abs(qGreen(a) - b.green()) < 40 && std::abs(qBlue(a) - b.blue()) < 40;
@@ -210,12 +223,7 @@ TEST(Pdf, PaginaComoODesenhoDireto)
                  0xFFFFFF, 0, false);
     f.NewPage(2);
 
-    const QString pdf = pasta.filePath(QStringLiteral("pagina.pdf"));
-    QString erro;
-    ASSERT_TRUE(EscrevePdf(f, pdf, erro)) << erro.toStdString();
-    confereEstrutura(pdf);
-    const QImage impresso = renderiza(pasta, pdf);
-    const QImage direto = ImagemDaPagina(f, 1, 96, true);
+    const auto [impresso, direto] = pdfEDireto(pasta, f);
     ASSERT_EQ(impresso.size(), direto.size());
     // Glyphs hinted for the screen and anti-aliased ones differ by a pixel here and there.
     EXPECT_GT(cobertura(direto, impresso, 2), 0.99);
@@ -379,6 +387,46 @@ int ultimaColunaComTinta(const QImage &img)
 }
 
 } // namespace
+
+// Text the painter lays out itself (wrapped, vertically aligned, with tabs, with characters
+// from a fallback font, right to left) comes out as Qt placed it: kerned, so right-aligned
+// text keeps its last letter inside the box, and with the fallback font's glyphs.
+TEST(Pdf, TextoDoCaminhoGeralComoOQtODispoe)
+{
+    struct Caso {
+        QString texto;
+        qint32 alinhamento, vertical;
+        bool quebra;
+        qint32 largura;
+        QString extraido;   // what pdftotext finds (empty: not checked)
+    };
+    const Caso casos[] = {
+        {QStringLiteral("Cliente: TAVARES LTDA"), 1, 1, false, 2400, QStringLiteral("Cliente: TAVARES LTDA")},
+        {QStringLiteral("AVATAR WAVE To"), 1, 0, true, 1800, QStringLiteral("AVATAR WAVE To")},
+        {QStringLiteral("VAT\tAVATAR WAVE"), 2, 0, true, 3600, QStringLiteral("AVATAR WAVE")},
+        {QStringLiteral("Conferido \u2713 AVA"), 1, 0, false, 2400, QStringLiteral("Conferido \u2713 AVA")},
+        {QStringLiteral("\u05E9\u05DC\u05D5\u05DD AV"), 1, 0, false, 2400, {}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        QTemporaryDir pasta;
+        PgxFile f;
+        f.SetPaper(256, 4320, 1440, 0, 0, 0, 0, false, true, 1);   // 3 x 1 inches
+        f.InsertText(300, 300, c.largura, 600, arial(10), 0, c.alinhamento, c.vertical, c.quebra, false, c.texto, false,
+                     0, 0, 0, 0, 0xFFFFFF, 0, true);
+        f.NewPage(2);
+        const auto [impresso, direto] = pdfEDireto(pasta, f);
+        ASSERT_EQ(impresso.size(), direto.size());
+        EXPECT_GT(cobertura(direto, impresso, 2), 0.97);
+        EXPECT_GT(cobertura(impresso, direto, 2), 0.97);
+        const int direita = ultimaColunaComTinta(impresso);
+        EXPECT_LE(direita, (300 + c.largura) / 15);
+        EXPECT_NEAR(direita, ultimaColunaComTinta(direto), 2);
+        const QString extraido =
+            saidaDe(QStringLiteral("pdftotext"), {pasta.filePath(QStringLiteral("pagina.pdf")), QStringLiteral("-")}).simplified();
+        EXPECT_TRUE(c.extraido.isEmpty() || extraido.contains(c.extraido)) << extraido.toStdString();
+    }
+}
 
 // Tab stops stand at the same distance on paper whatever the device's resolution.
 TEST(Pdf, TabulacaoIgualEmQualquerResolucao)
