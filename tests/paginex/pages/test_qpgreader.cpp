@@ -103,8 +103,9 @@ TEST_F(Ida, RoundTripGivesTheSameItems)
             esperado.Formula = 0;
             esperado.AutoSize = 0;
             EXPECT_EQ(lidos[k].item, esperado) << "page " << p << " item " << k;
-            if (esperado.Kind == 'T')
+            if (esperado.Kind == 'T') {
                 EXPECT_EQ(lidos[k].Text, a.TextoDoItem(guardados[k]));
+            }
             if (esperado.Kind == 'I') {
                 const QByteArrayView bmp = r.imagem(lidos[k]);
                 ASSERT_TRUE(pgx::EhBmp24(bmp.data(), bmp.size()));
