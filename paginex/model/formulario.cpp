@@ -69,11 +69,7 @@ QList<Controle *> Formulario::controles() const
 
 Controle *Formulario::controle(const QString &nome, std::int32_t index) const
 {
-    for (const QPointer<Controle> &c : m_controles) {
-        if (c && c->Index() == index && c->Name().compare(nome, Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return nullptr;
+    return m_porNome.value({nome.toCaseFolded(), index});
 }
 
 ReportMain *Formulario::relatorio() const
@@ -97,6 +93,10 @@ void Formulario::registra(Controle *c, const QString &nome, std::int32_t index)
     c->setObjectName(unico);
     c->setIndex(index);
     m_controles.append(c);
+    // With a repeated name and index (a damaged file), the first control keeps answering.
+    const auto chave = std::make_pair(unico.toCaseFolded(), index);
+    if (!m_porNome.value(chave))
+        m_porNome.insert(chave, c);
     c->nomeado();
     c->aplicaModo();
     empilha();
@@ -104,7 +104,17 @@ void Formulario::registra(Controle *c, const QString &nome, std::int32_t index)
 
 void Formulario::remove(Controle *c)
 {
+    const auto chave = std::make_pair(c->Name().toCaseFolded(), c->Index());
     m_controles.removeAll(c);
+    if (m_porNome.value(chave) == c) {
+        m_porNome.remove(chave);
+        for (const QPointer<Controle> &outro : m_controles) {
+            if (outro && outro->Index() == chave.second && outro->Name().toCaseFolded() == chave.first) {
+                m_porNome.insert(chave, outro);
+                break;
+            }
+        }
+    }
     m_pilha.removeAll(c);
 }
 

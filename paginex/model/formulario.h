@@ -72,6 +72,9 @@ private:
     void resizeEvent(QResizeEvent *) override;
 
     QList<QPointer<Controle>> m_controles;
+    // The same controls by case-folded name and index: lookups and unique names stay cheap on
+    // forms with many controls.
+    QHash<std::pair<QString, std::int32_t>, QPointer<Controle>> m_porNome;
     QList<QPointer<Controle>> m_pilha;   // top-aligned controls, top first
     bool m_execucao = false;
     std::int32_t m_escala = 1;

@@ -214,3 +214,22 @@ TEST_F(ModeloTeste, DamagedCopiesOfTheExampleNeverCrash)
             FormularioParaJson(*lido.formulario);
     }
 }
+
+TEST_F(ModeloTeste, ControlsAreFoundByNameWhateverTheCaseAndNamesStayUnique)
+{
+    Formulario f;
+    auto *total = f.adiciona<Rotulo>(QStringLiteral("Total"));
+    auto *repetido = f.adiciona<Rotulo>(QStringLiteral("TOTAL"));
+    EXPECT_EQ(repetido->Name(), QStringLiteral("TOTAL1"));
+    EXPECT_EQ(f.controle(QStringLiteral("total")), total);
+    EXPECT_EQ(f.controle(QStringLiteral("Total1")), repetido);
+    // A control array: one name, told apart by index.
+    auto *a0 = f.adiciona<Rotulo>(QStringLiteral("lbl"), nullptr, 0);
+    auto *a1 = f.adiciona<Rotulo>(QStringLiteral("lbl"), nullptr, 1);
+    EXPECT_EQ(f.controle(QStringLiteral("LBL"), 0), a0);
+    EXPECT_EQ(f.controle(QStringLiteral("lbl"), 1), a1);
+    EXPECT_EQ(f.controle(QStringLiteral("lbl")), nullptr);
+    delete total;
+    EXPECT_EQ(f.controle(QStringLiteral("Total")), nullptr);
+    EXPECT_EQ(f.adiciona<Rotulo>(QStringLiteral("Total"))->Name(), QStringLiteral("Total"));
+}
