@@ -528,8 +528,15 @@ void MotorPintorPdf::glifos(const QRawFont &bruta, const QColor &cor, const quin
     fonte.usa(indices, n, texto);
     const double tamanho = bruta.pixelSize();
     const double centesimosPorPixel = 100000 / tamanho;   // adjustments: thousandths of the em, 2 decimals
+    // A faked bold fills and strokes the glyphs in the text's colour; a faked italic shears them.
+    const FontePdf::Imitacao imitacao = fonte.imitacao(bruta);
+    if (imitacao.traco > 0)
+        caneta(QPen(cor, imitacao.traco * tamanho, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin), false);
+    const char *matriz = imitacao.inclina ? "1 0 0.21 -1 " : "1 0 0 -1 ";
     m_pagina << "BT /F";
     m_pagina.inteiro(fonte.recurso()).numero(tamanho) << "Tf\n";
+    if (imitacao.traco > 0)
+        m_pagina << "2 Tr\n";
     // Glyphs on one baseline share a TJ; the gaps between where the font's widths leave the
     // pen and where a glyph goes are adjustments in thousandths of the em.
     double linha = std::numeric_limits<double>::quiet_NaN();
@@ -549,7 +556,7 @@ void MotorPintorPdf::glifos(const QRawFont &bruta, const QColor &cor, const quin
         if (y != linha) {
             if (!std::isnan(linha))
                 fechaLinha();
-            m_pagina << "1 0 0 -1 ";
+            m_pagina << matriz;
             m_pagina.numero(x).numero(y) << "Tm [";
             linha = y;
             caneta = x;
@@ -572,6 +579,9 @@ void MotorPintorPdf::glifos(const QRawFont &bruta, const QColor &cor, const quin
     }
     if (!std::isnan(linha))
         fechaLinha();
+    // The rendering mode outlives the text object.
+    if (imitacao.traco > 0)
+        m_pagina << "0 Tr\n";
     m_pagina << "ET\n";
     if (transformado)
         Q();

@@ -225,10 +225,15 @@ FontePdf &DocumentoPdf::fonte(const QRawFont &bruta)
     for (const auto &[b, f] : m_porBruta)
         if (b == bruta)
             return *f;
-    // Raw fonts of other sizes share the face's objects.
-    const QString face = bruta.familyName() + u'|' + bruta.styleName() + u'|' + QString::number(bruta.weight()) + u'|'
-                         + QString::number(int(bruta.style()));
-    FontePdf *&f = m_porFace[face];
+    // Raw fonts of other sizes, and of styles the face fakes, share the font program's objects.
+    QCryptographicHash programa(QCryptographicHash::Sha1);
+    const QByteArray head = bruta.fontTable("head");
+    programa.addData(head);
+    programa.addData(bruta.fontTable("maxp"));
+    programa.addData(bruta.fontTable("name"));
+    if (head.isEmpty())   // no tables to tell the faces apart
+        programa.addData((bruta.familyName() + u'|' + bruta.styleName()).toUtf8());
+    FontePdf *&f = m_porPrograma[programa.result()];
     if (!f) {
         m_fontes.push_back(std::make_unique<FontePdf>(*this, bruta, int(m_fontes.size()) + 1));
         f = m_fontes.back().get();

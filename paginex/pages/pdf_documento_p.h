@@ -105,9 +105,10 @@ private:
     std::vector<int> m_paginas;
 
     std::vector<std::unique_ptr<FontePdf>> m_fontes;
-    // The raw fonts already seen (same font engine = same font), then their faces.
+    // The raw fonts already seen (same font engine = same font), then their font programs
+    // (digest of the tables that identify one).
     std::vector<std::pair<QRawFont, FontePdf *>> m_porBruta;
-    QHash<QString, FontePdf *> m_porFace;
+    QHash<QByteArray, FontePdf *> m_porPrograma;
     QHash<QByteArray, int> m_imagens;   // content digest -> resource number
     std::vector<int> m_objImagens;      // resource number - 1 -> object
     int m_padroes[6] = {};             // object of each hatch, 0 when unused

@@ -3,6 +3,7 @@
 #include "paginex/pages/pdf_documento_p.h"
 
 #include <QChar>
+#include <QFont>
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +91,11 @@ FontePdf::FontePdf(DocumentoPdf &doc, const QRawFont &bruta, int recurso)
     const bool contornos = !bruta.fontTable("glyf").isEmpty() || !bruta.fontTable("CFF ").isEmpty();
     // Embedding type 2 of the OS/2 table: the license forbids embedding.
     const bool restrita = (u16(m_os2, 8) & 0x000F) == 0x0002;
+    // The face's own weight (some faces give it on a 1 to 9 scale) and slant.
+    const int classe = int(u16(m_os2, 4)), macStyle = int(u16(m_head, 44));
+    m_peso = classe >= 100 && classe <= 1000 ? classe : classe >= 1 && classe <= 9 ? classe * 100 : macStyle & 1 ? 700 : 400;
+    m_italica = (u16(m_os2, 62) & 0x0201) != 0 || (macStyle & 2) != 0;
+    m_fixa = u32(m_post, 12) != 0;
     m_embutivel = contornos && !restrita && unidades > 0 && m_glifos > 0 && m_metricas > 0
                   && m_hmtx.size() >= qsizetype(m_metricas) * 4;
     if (m_embutivel) {
@@ -145,6 +151,18 @@ double FontePdf::largura(quint32 g) const
     // Glyphs past the last long metric keep its advance.
     const qsizetype i = std::min<qsizetype>(g, m_metricas - 1);
     return std::round(u16(m_hmtx, i * 4) * m_escala * 1000) / 1000;
+}
+
+FontePdf::Imitacao FontePdf::imitacao(const QRawFont &pedida) const
+{
+    // As Qt does: bold is faked on a lighter face unless its glyphs share one width, the stroke
+    // growing with the weight missing (a thirtieth of the em from regular to bold).
+    Imitacao i;
+    const int peso = pedida.weight();
+    if (peso >= QFont::Bold && m_peso < QFont::Bold && !m_fixa)
+        i.traco = (peso - m_peso) / 9000.0;
+    i.inclina = pedida.style() != QFont::StyleNormal && !m_italica;
+    return i;
 }
 
 QByteArray FontePdf::programa(bool &cff) const

@@ -31,6 +31,16 @@ public:
     // The advance of glyph `g` in thousandths of the em, as written in /W.
     double largura(quint32 g) const;
 
+    // A style asked of the face that it does not have, which Qt fakes on screen: a heavier
+    // weight by stroking the glyphs' outlines (the stroke's width in ems, 0 for none), an italic
+    // by slanting them.
+    struct Imitacao {
+        double traco = 0;
+        bool inclina = false;
+    };
+    // What `pedida` (a raw font of this face, carrying the weight and style asked) needs.
+    Imitacao imitacao(const QRawFont &pedida) const;
+
     // The font objects (called once, when the document ends).
     void escreve(DocumentoPdf &doc) const;
 
@@ -43,6 +53,8 @@ private:
     QByteArray m_head, m_hhea, m_hmtx, m_post, m_os2;
     int m_glifos = 0, m_metricas = 0;
     double m_escala = 1;   // thousandths of the em per font unit
+    int m_peso = 400;      // the face's own weight
+    bool m_italica = false, m_fixa = false;
     // Per glyph: the character it shows (0 = none seen) and whether it was drawn.
     std::vector<char32_t> m_unicode;
     std::vector<bool> m_usado;

@@ -469,3 +469,92 @@ TEST(Pdf, RecorteVazioEscondeTudo)
         EXPECT_EQ(ultimaColunaComTinta(pagina), -1);
     }
 }
+
+namespace {
+
+// One line of ink of a page: how much ink (darkness summed) and how far the ink's horizontal
+// centre in the top quarter of the line lies right of the one in the bottom quarter.
+struct Linha {
+    double tinta = 0, inclinacao = 0;
+};
+
+// The lines of `img`: runs of rows with ink.
+QList<Linha> linhasDeTinta(const QImage &img)
+{
+    const auto escuro = [](QRgb c) { return 255 - qGray(c); };
+    const auto centro = [&](int de, int ate) {
+        double soma = 0, x = 0;
+        for (int y = de; y < ate; ++y)
+            for (int i = 0; i < img.width(); ++i) {
+                soma += escuro(img.pixel(i, y));
+                x += escuro(img.pixel(i, y)) * i;
+            }
+        return soma > 0 ? x / soma : 0;
+    };
+    QList<Linha> linhas;
+    int inicio = -1;
+    for (int y = 0; y <= img.height(); ++y) {
+        double tinta = 0;
+        for (int x = 0; y < img.height() && x < img.width(); ++x)
+            tinta += escuro(img.pixel(x, y)) > 64 ? escuro(img.pixel(x, y)) : 0;
+        if (tinta > 0 && inicio < 0)
+            inicio = y;
+        if (tinta > 0 || inicio < 0)
+            continue;
+        const int quarto = std::max(1, (y - inicio) / 4);
+        Linha l;
+        for (int k = inicio; k < y; ++k)
+            for (int x = 0; x < img.width(); ++x)
+                l.tinta += escuro(img.pixel(x, k));
+        l.inclinacao = centro(inicio, inicio + quarto) - centro(y - quarto, y);
+        linhas << l;
+        inicio = -1;
+    }
+    return linhas;
+}
+
+} // namespace
+
+// A style the family has no face for, which the screen fakes (a regular-only family asked bold
+// or italic), looks on paper as it does on the screen and embeds the face once; a family with
+// real bold and italic faces embeds them and draws them as they are.
+TEST(Pdf, EstiloSemFacePropriaImitadoComoNaTela)
+{
+    struct Caso {
+        QString familia;
+        int fontes;
+        bool imitado;
+    };
+    const Caso casos[] = {{QStringLiteral("Standard Symbols PS"), 1, true}, {QStringLiteral("Liberation Sans"), 3, false}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.familia.toStdString());
+        QTemporaryDir pasta;
+        PgxFile f;
+        for (int i = 0; i < 3; ++i) {
+            QFont fonte(c.familia);
+            fonte.setPointSize(36);
+            fonte.setBold(i == 1);
+            fonte.setItalic(i == 2);
+            f.InsertText(300, 300 + i * 1400, 6000, 1000, fonte, 0, 0, 0, false, false, QStringLiteral("IIII"), false, 0,
+                         0, 0, 0, 0xFFFFFF, 0, true);
+        }
+        f.NewPage(2);
+        const auto [pdf, direto] = pdfEDireto(pasta, f);
+        const QList<Linha> noPdf = linhasDeTinta(pdf), naTela = linhasDeTinta(direto);
+        ASSERT_EQ(noPdf.size(), 3);
+        ASSERT_EQ(naTela.size(), 3);
+        EXPECT_GT(noPdf[1].tinta, noPdf[0].tinta * 1.15) << "bold";
+        EXPECT_NEAR(noPdf[1].tinta / naTela[1].tinta, 1, 0.2) << "bold as on screen";
+        EXPECT_NEAR(noPdf[0].inclinacao, 0, 1.5);
+        EXPECT_GT(noPdf[2].inclinacao, 3) << "italic";
+        EXPECT_NEAR(noPdf[2].inclinacao, naTela[2].inclinacao, 2) << "italic as on screen";
+
+        const QString arquivo = pasta.filePath(QStringLiteral("pagina.pdf"));
+        const QStringList fontes = saidaDe(QStringLiteral("pdffonts"), {arquivo}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        EXPECT_EQ(fontes.size(), c.fontes) << fontes.join(u'\n').toStdString();
+        // Streams uncompressed: the faked bold is the fill-and-stroke rendering mode.
+        const QString aberto = pasta.filePath(QStringLiteral("aberto.pdf"));
+        saidaDe(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), arquivo, aberto});
+        EXPECT_EQ(conteudo(aberto).contains("2 Tr"), c.imitado);
+    }
+}
