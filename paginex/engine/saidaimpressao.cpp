@@ -107,30 +107,6 @@ bool SalvaPaginas(PgxFile &arquivo, const QString &nome, QString &erro, qint32 d
     return false;
 }
 
-bool ImprimePaginas(PgxFile &arquivo, const AjustesImpressao &a, const QString &titulo, QString &mensagem)
-{
-    Printer *p = printers().current();
-    if (!p) {
-        mensagem = MensagemSaida(msgSemImpressora, a.LinguaInterface);
-        return false;
-    }
-    SaidaImpressao s(arquivo, *p);
-    s.PaginaDe = a.PaginaDe;
-    s.PaginaAte = a.PaginaAte;
-    s.Copias = a.Copias;
-    s.Paridade = a.Paridade;
-    s.Titulo = titulo;
-    s.LinguaInterface = a.LinguaInterface;
-    s.DeslocamentoEsq = arquivo.MLeft - p->borderLeft();
-    s.DeslocamentoSup = arquivo.MTop - p->borderTop();
-    if (!s.Inicia()) {
-        mensagem = s.Mensagem();
-        return false;
-    }
-    s.Finaliza(s.PaginaDe);
-    return !s.cancelada();
-}
-
 SaidaImpressao::SaidaImpressao(PgxFile &arquivo, Printer &impressora) : m_arquivo(arquivo), m_impressora(impressora) {}
 
 QString SaidaImpressao::semPaginas() const
@@ -138,11 +114,6 @@ QString SaidaImpressao::semPaginas() const
     if (PaginaDe > m_arquivo.LastPage())
         return MensagemSaida(msgInicioAposFim, LinguaInterface).arg(m_arquivo.LastPage()).arg(PaginaDe);
     return MensagemSaida(msgNenhumaPaginaPassa, LinguaInterface);
-}
-
-qint32 SaidaImpressao::ultima() const
-{
-    return PaginaAte > 0 ? PaginaAte : m_arquivo.LastPage();
 }
 
 bool SaidaImpressao::Inicia()

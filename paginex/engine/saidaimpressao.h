@@ -14,10 +14,6 @@ namespace pgx {
 class PgxFile;
 class Printer;
 
-// Prints pages of a finished store on the current printer with the settings `a`, the store's
-// margins (MLeft/MTop) kept on paper. False with `mensagem` when nothing was printed.
-bool ImprimePaginas(PgxFile &arquivo, const struct AjustesImpressao &a, const QString &titulo, QString &mensagem);
-
 // Pages de..ate (0 = the last) written to `nome`: ".pdf" makes a PDF document, any other name
 // goes through the store's own saves (QPG and the export kinds registered). `andamento` hears of
 // each page before it is written and cancels by returning true (the partial file is removed).
@@ -82,12 +78,9 @@ public:
 
     bool cancelada() const { return m_cancelada; }
     int copiaAtual() const { return m_copia; }
-    int passes() const { return m_passes; }
-    int folhas() const { return m_folhas; }
     QString Mensagem() const { return m_mensagem; }
 
 private:
-    qint32 ultima() const;
     QString semPaginas() const;
     void restaura();
 
