@@ -53,6 +53,21 @@ TEST_F(Motor, OpenFailuresCarryTheEngineNumbers)
     EXPECT_FALSE(motor->ErrorDescriptions().value(0).isEmpty());
 }
 
+TEST_F(Motor, FileWithoutWritePermissionOpensReadOnly)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root: every file is writable";
+    {
+        Database db = novoBanco(QStringLiteral("ro.db"));
+        criaProdutos(db);
+        db.Close();
+    }
+    QFile::setPermissions(arquivo(QStringLiteral("ro.db")), QFile::ReadOwner);
+    Database ro = motor->OpenDatabase(arquivo(QStringLiteral("ro.db")));
+    EXPECT_FALSE(ro.Updatable());
+    EXPECT_EQ(erroDe([&] { ro.Execute(QStringLiteral("DELETE FROM Produtos")); }), ErrSomenteLeitura);
+}
+
 TEST_F(Motor, ReadOnlyFilesAndReopening)
 {
     {
@@ -60,10 +75,8 @@ TEST_F(Motor, ReadOnlyFilesAndReopening)
         criaProdutos(db);
         db.Close();
     }
-    // Asked for, or forced by a file without write permission (root writes anything anyway).
+    // Asked for (a file without write permission is the next test).
     QFile::setPermissions(arquivo(QStringLiteral("ro.db")), QFile::ReadOwner);
-    if (geteuid() != 0)
-        EXPECT_FALSE(motor->OpenDatabase(arquivo(QStringLiteral("ro.db"))).Updatable());
     Database ro = motor->OpenDatabase(arquivo(QStringLiteral("ro.db")), false, true);
     EXPECT_FALSE(ro.Updatable());
     EXPECT_EQ(erroDe([&] { ro.Execute(QStringLiteral("DELETE FROM Produtos")); }), ErrSomenteLeitura);
