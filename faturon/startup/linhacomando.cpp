@@ -23,9 +23,12 @@ const char *const ajuda =
     "Order entry and fiscal invoices for the Gestalix suite.\n"
     "Without options the program starts with its windows.\n"
     "\n"
-    "  --check            run the start-up without windows (settings, database opens,\n"
-    "                     upgrades, integrity checks), print every problem line; exit\n"
-    "                     status 0 when the order window would open, 1 otherwise\n"
+    "  --check            check and upgrade without windows: read the settings, open the\n"
+    "                     four databases, upgrade the customer and stock databases to\n"
+    "                     this program's schema (this writes to them: back them up\n"
+    "                     first), run the integrity checks; every problem line goes to\n"
+    "                     standard output, errors to standard error; exit status 0 when\n"
+    "                     the order window would open, 1 on problems, 2 on errors\n"
     "  --demo             make the demo suite once under $XDG_DATA_HOME/faturon-demo/\n"
     "                     (later runs use it as it is) and start the program on it;\n"
     "                     with --check, check it without windows instead\n"
@@ -36,7 +39,10 @@ const char *const ajuda =
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
-    "Environment: FATURON_HOME names the program folder (Faturon.INI and the data files).\n";
+    "Files: Faturon.INI and the shipped data files live in the program folder: the\n"
+    "folder FATURON_HOME names, else the executable's folder, else (when that cannot be\n"
+    "written) $XDG_DATA_HOME/faturon/. The suite's store of database paths is\n"
+    "$XDG_CONFIG_HOME/Talvane/Talvane.ini.\n";
 
 class SuperficieTexto final : public Superficie {
 public:
@@ -86,8 +92,7 @@ void registraNaLoja(const ConfiguracaoDemo &c)
     const TAjustes atuais = LeConfiguracao(QString(), ArquivoLojaSuite());
     if (!(atuais.BaseClientes.isEmpty() && atuais.BaseEstoque.isEmpty() && atuais.BasePagRec.isEmpty()
           && atuais.BaseFinanceiro.isEmpty())) {
-        std::fprintf(stderr, "faturon: the suite's store %s already names databases; left unchanged\n",
-                     ArquivoLojaSuite().toLocal8Bit().constData());
+        QTextStream(stdout) << "The suite's store " << ArquivoLojaSuite() << " already names databases; left unchanged\n";
         return;
     }
     if (!GravaLojaSuiteDemo(c, ArquivoLojaSuite()))
@@ -98,10 +103,8 @@ int fazDemo(const QString &pasta, TamanhoDemo tamanho)
 {
     ConfiguracaoDemo c;
     QString mensagem;
-    if (!CriaSuiteDemo(pasta, OpcoesDemo::doTamanho(tamanho), c, mensagem))
+    if (!EscreveSuiteDemo(pasta, OpcoesDemo::doTamanho(tamanho), c, mensagem))
         return erro(mensagem);
-    if (!GravaIniDemo(c, QDir(pasta).filePath(QStringLiteral("Faturon.INI"))))
-        return erro(QStringLiteral("cannot write %1").arg(QDir(pasta).filePath(QStringLiteral("Faturon.INI"))));
     registraNaLoja(c);
     QTextStream(stdout) << "Demo suite written to " << QDir(pasta).absolutePath() << '\n';
     return 0;
@@ -115,22 +118,9 @@ int ExecutaVerificacao(QTextStream &saida)
     AnfitriaoTexto anfitriao(saida);
     Progresso progresso(anfitriao.superficie());
     const bool ok = PassagemInicio(anfitriao, progresso);
-    const std::array<std::tuple<bool, const char *, QString>, 4> bases = {{
-        {ClientesAberto, "Clientes", Ajustes.BaseClientes},
-        {EstoqueAberto, "Estoque", Ajustes.BaseEstoque},
-        {PagRecAberto, "Pagar/Receber", Ajustes.BasePagRec},
-        {FinanceiroAberto, "Financeiro", Ajustes.BaseFinanceiro},
-    }};
-    if (!ok) {
-        for (const auto &[aberto, nome, caminho] : bases) {
-            if (aberto)
-                continue;
-            saida << "Faturon -> " << nome << ": "
-                  << (caminho.isEmpty() ? QStringLiteral("Base de Dados não configurada.")
-                                        : QStringLiteral("Base de Dados não pôde ser aberta: ") + caminho)
-                  << '\n';
-        }
-    }
+    if (!ok)
+        for (const QString &linha : LinhasBasesNaoAbertas())
+            saida << linha << '\n';
     saida.flush();
     FechaBases();
     DefineEspera({});
@@ -146,7 +136,7 @@ bool PreparaDemo(const QString &pasta, const QString &origem, QString &mensagem)
 {
     if (!SuiteDemoExiste(pasta)) {
         ConfiguracaoDemo c;
-        if (!CriaSuiteDemo(pasta, OpcoesDemo::doTamanho(TamanhoDemo::Normal), c, mensagem))
+        if (!EscreveSuiteDemo(pasta, OpcoesDemo::doTamanho(TamanhoDemo::Normal), c, mensagem))
             return false;
     }
     // A suite made but interrupted before its settings were written gets them now.
