@@ -32,9 +32,10 @@ const char *const ajuda =
     "  --demo             make the demo suite once under $XDG_DATA_HOME/faturon-demo/\n"
     "                     (later runs use it as it is) and start the program on it;\n"
     "                     with --check, check it without windows instead\n"
-    "  --make-demo DIR    write the four demo databases, a Faturon.INI and the suite's\n"
-    "                     store entries (when the store names no databases yet) into DIR;\n"
-    "                     refuses when DIR already holds the databases\n"
+    "  --make-demo DIR    write the four demo databases, a Faturon.INI with the shipped\n"
+    "                     data files and the suite's store entries (when the store names\n"
+    "                     no databases yet) into DIR, ready for FATURON_HOME=DIR; refuses\n"
+    "                     when DIR already holds the databases, writes nothing on failure\n"
     "  --size SIZE        with --make-demo: small, normal (default) or large\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
@@ -105,6 +106,9 @@ int fazDemo(const QString &pasta, TamanhoDemo tamanho)
     QString mensagem;
     if (!EscreveSuiteDemo(pasta, OpcoesDemo::doTamanho(tamanho), c, mensagem))
         return erro(mensagem);
+    // The folder holds a Faturon.INI, so it serves as a program folder (FATURON_HOME): it gets
+    // the invoice layout, the CFOP codes and the help the upgrade and the windows look for there.
+    copiaDadosEnviados(pasta, pastaDados());
     registraNaLoja(c);
     QTextStream(stdout) << "Demo suite written to " << QDir(pasta).absolutePath() << '\n';
     return 0;

@@ -77,6 +77,8 @@ TEST_F(LinhaComando, MakeDemoEDepoisCheckPassaEUmAjusteEstragadoFalha)
     ASSERT_EQ(feito.status, 0) << feito.erros.toStdString();
     for (const QString &a : faturon::ArquivosSuiteDemo(pasta))
         EXPECT_TRUE(QFileInfo::exists(a)) << a.toStdString();
+    // It is a program folder too: the layout the upgrade imports is there.
+    EXPECT_TRUE(QFileInfo::exists(QDir(pasta).filePath(QStringLiteral("NFConfig.txt"))));
     // The suite's store names the databases too.
     const QString loja = casa.filePath(QStringLiteral("config/Talvane/Talvane.ini"));
     EXPECT_EQ(faturon::LeIni(QStringLiteral("DBPaths"), QStringLiteral("Estoque"), {}, loja, 4096),
@@ -93,6 +95,7 @@ TEST_F(LinhaComando, MakeDemoEDepoisCheckPassaEUmAjusteEstragadoFalha)
     const QStringList upgrade = linhas(ok.saida);
     EXPECT_TRUE(upgrade.contains(QStringLiteral("Estoque: Criando campos adicionais em Produtos.")));
     EXPECT_TRUE(upgrade.contains(QStringLiteral("Estoque: Criando campos adicionais de alíquotas em Estoque.")));
+    EXPECT_TRUE(upgrade.contains(QStringLiteral("Estoque: Adicionando novos registro na tabela do CFOP.")));
     EXPECT_EQ(QSet<QString>(upgrade.begin(), upgrade.end()).size(), upgrade.size()) << ok.saida.toStdString();
     EXPECT_TRUE(ok.erros.isEmpty()) << ok.erros.toStdString();
 
