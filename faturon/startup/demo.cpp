@@ -675,8 +675,8 @@ bool EscreveSuiteDemo(const QString &pasta, const OpcoesDemo &opcoes, Configurac
                            .arg(QDir::toNativeSeparators(arquivoIni)));
     ArquivoIni ini(arquivoIni);
     if (!DefineConfiguracao(ajustesDemo(ConfiguracaoSuiteDemo(pasta)), ini))
-        return desiste(QStringLiteral("%1 is Windows-1252 text, which cannot hold the path %2; choose a folder "
-                                      "whose path it can hold; nothing was written")
+        return desiste(QStringLiteral("%1 cannot hold the path %2 (Windows-1252 text, one setting a line); "
+                                      "choose another folder; nothing was written")
                            .arg(QDir::toNativeSeparators(arquivoIni), nativa));
     if (!CriaSuiteDemo(pasta, opcoes, configuracao, erro))
         return desiste(erro);
