@@ -5,6 +5,10 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
 
 namespace faturon {
 
@@ -30,7 +34,31 @@ bool nomeValido(const QString &nome)
 {
     const QString n = nome.trimmed();
     return !n.isEmpty() && !n.startsWith(QLatin1Char(';')) && !temQuebra(nome) && !nome.contains(QLatin1Char('['))
-        && !nome.contains(QLatin1Char(']')) && !nome.contains(QLatin1Char('=')) && cabeEmCp1252(nome);
+        && !nome.contains(QLatin1Char(']')) && !nome.contains(QLatin1Char('='));
+}
+
+// Every character is a whole code point: an unpaired surrogate has no UTF-8 form.
+bool semSubstitutoSolto(const QString &t)
+{
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate())
+            ++i;
+        else if (t[i].isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+const QByteArray bomUtf8 = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// The text of `bytes` as UTF-8, when it is valid UTF-8.
+std::optional<QString> deUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decodificador(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString texto = decodificador.decode(bytes);
+    if (decodificador.hasError())
+        return std::nullopt;
+    return texto;
 }
 
 } // namespace
@@ -70,7 +98,20 @@ ArquivoIni::ArquivoIni(QString caminho) : m_caminho(std::move(caminho))
         QFile f(m_caminho);
         if (m_caminho.isEmpty() || !f.open(QIODevice::ReadOnly))
             return;
-        const QString texto = rt::fromCp1252(f.readAll());
+        const QByteArray bytes = f.readAll();
+        QString texto;
+        // Plain ASCII reads the same either way and stays Windows-1252; text with other bytes
+        // is UTF-8 only when all of it decodes as UTF-8, which Windows-1252 text practically
+        // never does.
+        const bool comBom = bytes.startsWith(bomUtf8);
+        const QByteArrayView corpo = QByteArrayView(bytes).sliced(comBom ? bomUtf8.size() : 0);
+        const bool soAscii = std::all_of(corpo.begin(), corpo.end(), [](char c) { return uchar(c) < 0x80; });
+        if (const auto utf8 = comBom || !soAscii ? deUtf8(corpo) : std::nullopt) {
+            texto = *utf8;
+            m_codificacao = comBom ? Codificacao::Utf8ComBom : Codificacao::Utf8;
+        } else {
+            texto = rt::fromCp1252(bytes);
+        }
         const qsizetype lf = texto.indexOf(QLatin1Char('\n'));
         if (lf >= 0 && (lf == 0 || texto[lf - 1] != QLatin1Char('\r')))
             m_quebra = QStringLiteral("\n");
@@ -131,9 +172,14 @@ QString ArquivoIni::le(const QString &secao, const QString &chave, const QString
     }
 }
 
+bool ArquivoIni::cabe(const QString &texto) const
+{
+    return m_codificacao == Codificacao::Cp1252 ? cabeEmCp1252(texto) : semSubstitutoSolto(texto);
+}
+
 bool ArquivoIni::define(const QString &secao, const QString &chave, const QString &valor)
 {
-    if (!nomeValido(secao) || !nomeValido(chave) || temQuebra(valor) || !cabeEmCp1252(valor))
+    if (!nomeValido(secao) || !nomeValido(chave) || temQuebra(valor) || !cabe(secao) || !cabe(chave) || !cabe(valor))
         return false;
     try {
         Linha nova = analisa(chave.trimmed() + QLatin1Char('=') + valor);
@@ -173,7 +219,9 @@ bool ArquivoIni::salva() const
             texto += l.texto;
             texto += m_quebra;
         }
-        const QByteArray bytes = rt::toCp1252(texto);
+        const QByteArray bytes = m_codificacao == Codificacao::Cp1252 ? rt::toCp1252(texto)
+            : m_codificacao == Codificacao::Utf8                      ? texto.toUtf8()
+                                                                      : bomUtf8 + texto.toUtf8();
         QSaveFile f(m_caminho);
         if (m_caminho.isEmpty() || !f.open(QIODevice::WriteOnly))
             return false;

@@ -8,7 +8,10 @@
 //   gives the caller's default;
 // - a write replaces the key's line in place, or adds the key at the end of its section, or
 //   adds the section at the end of the file; an empty value is written as "Key=";
-// - the file is Windows-1252 text, written atomically (a failed write leaves the old file);
+// - the file is Windows-1252 text unless it is valid UTF-8 holding non-ASCII text (an editor
+//   re-saved it so), with or without a byte-order mark; a write keeps the encoding the file
+//   had, and a new file is Windows-1252; it is written atomically (a failed write leaves the
+//   old file);
 // - nothing is ever raised: a missing or unreadable file reads as empty, a failed write
 //   returns false.
 
@@ -35,13 +38,18 @@ public:
 
     // Sets a value in memory. Refused (false, nothing changed) when a name is empty, starts with
     // ";" or holds a line break, "[", "]" or "=", when the value holds a line break, or when a text has a
-    // character that Windows-1252 cannot store (it would come back as "?").
+    // character that the file's encoding cannot store (it would come back as "?").
     bool define(const QString &secao, const QString &chave, const QString &valor);
+
+    // Whether the file's encoding stores every character of `texto`.
+    bool cabe(const QString &texto) const;
 
     // Writes the file atomically; false when it cannot be written.
     bool salva() const;
 
 private:
+    enum class Codificacao : std::uint8_t { Cp1252, Utf8, Utf8ComBom };
+
     struct Linha {
         enum Tipo : std::uint8_t { Outra, Secao, Chave };
         QString texto;      // the line as read or written, without its line break
@@ -58,6 +66,7 @@ private:
     QString m_caminho;
     std::vector<Linha> m_linhas;
     QString m_quebra = QStringLiteral("\r\n");   // line break of the file; CR LF for new files
+    Codificacao m_codificacao = Codificacao::Cp1252;
 };
 
 // One read of `arquivo` ("Faturon.INI" in the program folder when empty). The default may be a

@@ -3,6 +3,8 @@
 #include "faturon/startup/comum.h"
 #include "faturon/startup/configuracao.h"
 
+#include <array>
+
 namespace faturon {
 
 dao::Database dbClientes;
@@ -18,6 +20,33 @@ bool FinanceiroAberto = false;
 namespace {
 
 dao::Engine *motorInstalado = nullptr;
+
+enum class Abertura { NaoTentada, NaoConfigurada, NaoAbriu, Aberta };
+
+struct BasePrograma {
+    dao::Database &handle;
+    const char *nome;
+    Abertura abertura = Abertura::NaoTentada;
+    QString caminho;   // of the last open tried
+};
+
+// The four program handles in the order of the start-up's opens.
+std::array<BasePrograma, 4> basesPrograma = {{
+    {dbClientes, "Clientes", Abertura::NaoTentada, {}},
+    {dbEstoque, "Estoque", Abertura::NaoTentada, {}},
+    {dbPagRec, "Pagar/Receber", Abertura::NaoTentada, {}},
+    {dbFinanceiro, "Financeiro", Abertura::NaoTentada, {}},
+}};
+
+// Remembers what an open of one of the program's handles found.
+void registra(const dao::Database &handle, const QString &caminho, Abertura abertura)
+{
+    for (BasePrograma &b : basesPrograma)
+        if (&b.handle == &handle) {
+            b.abertura = abertura;
+            b.caminho = caminho;
+        }
+}
 
 void fecha(dao::Database &handle) noexcept
 {
@@ -45,14 +74,18 @@ void DefineMotorBases(dao::Engine *motor)
 bool AbreBase(dao::Database &handle, const QString &caminho)
 {
     fecha(handle);
-    if (caminho.isEmpty() || !ArquivoExiste(caminho))
-        return false;
-    try {
-        handle = MotorBases().OpenDatabase(caminho);
-        return handle.IsValid();
-    } catch (const rt::Error &) {
-        return false;
+    bool aberta = false;
+    if (!caminho.isEmpty() && ArquivoExiste(caminho)) {
+        try {
+            handle = MotorBases().OpenDatabase(caminho);
+            aberta = handle.IsValid();
+        } catch (const rt::Error &) {
+            aberta = false;
+        }
     }
+    registra(handle, caminho,
+             aberta ? Abertura::Aberta : caminho.isEmpty() ? Abertura::NaoConfigurada : Abertura::NaoAbriu);
+    return aberta;
 }
 
 bool AbreClientes() { return AbreBase(dbClientes, Ajustes.BaseClientes); }
@@ -66,7 +99,29 @@ void FechaBases()
     fecha(dbClientes);
     fecha(dbFinanceiro);
     fecha(dbPagRec);
+    EsqueceAberturas();
+}
+
+void EsqueceAberturas()
+{
     ClientesAberto = EstoqueAberto = PagRecAberto = FinanceiroAberto = false;
+    for (BasePrograma &b : basesPrograma) {
+        b.abertura = Abertura::NaoTentada;
+        b.caminho.clear();
+    }
+}
+
+QStringList LinhasBasesNaoAbertas()
+{
+    QStringList linhas;
+    for (const BasePrograma &b : basesPrograma) {
+        const QString inicio = QStringLiteral("Faturon -> ") + QString::fromUtf8(b.nome) + QStringLiteral(": ");
+        if (b.abertura == Abertura::NaoConfigurada)
+            linhas << inicio + QStringLiteral("Base de Dados não configurada.");
+        else if (b.abertura == Abertura::NaoAbriu)
+            linhas << inicio + QStringLiteral("Base de Dados não pôde ser aberta: ") + b.caminho;
+    }
+    return linhas;
 }
 
 rt::Variant ConsultaValor(dao::Database &db, const QString &sql)

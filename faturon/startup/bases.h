@@ -6,6 +6,7 @@
 #include "runtime/variant.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace faturon {
 
@@ -37,8 +38,19 @@ bool AbrePagRec();
 bool AbreFinanceiro();
 
 // Closes dbEstoque, dbClientes, dbFinanceiro and dbPagRec in this order, with every recordset
-// still open on them, and clears the handles and the open flags. Errors are ignored.
+// still open on them, and clears the handles, the open flags and what the opens found
+// (EsqueceAberturas). Errors are ignored.
 void FechaBases();
+
+// Clears the four open flags and what the last opens found: a start-up pass begins so, and a
+// database it never reaches is then reported as not tried rather than as failed.
+void EsqueceAberturas();
+
+// One line per program database whose open was tried since EsqueceAberturas and failed, in
+// the order of the opens: "Faturon -> Estoque: Base de Dados não configurada." (empty path) or
+// "Faturon -> Estoque: Base de Dados não pôde ser aberta: <path>". A database no open was
+// tried on gets no line.
+QStringList LinhasBasesNaoAbertas();
 
 // The first column of the first row of `sql` on `db`; Null when the query fails, the handle is
 // not open or there is no row. Nothing is ever raised or shown.

@@ -108,6 +108,11 @@ void LeConfiguracao()
 bool GravaConfiguracao(const TAjustes &ajustes, const QString &arquivoIni)
 {
     ArquivoIni ini(arquivoIni);
+    return DefineConfiguracao(ajustes, ini) && ini.salva();
+}
+
+bool DefineConfiguracao(const TAjustes &ajustes, ArquivoIni &ini)
+{
     for (const Chave &c : chaves) {
         const QString valor = std::visit([&](auto m) {
             if constexpr (std::is_same_v<std::remove_cvref_t<decltype(ajustes.*m)>, QString>)
@@ -118,7 +123,7 @@ bool GravaConfiguracao(const TAjustes &ajustes, const QString &arquivoIni)
         if (!ini.define(QString::fromLatin1(c.secao), QString::fromLatin1(c.chave), valor))
             return false;
     }
-    return ini.salva();
+    return true;
 }
 
 } // namespace faturon

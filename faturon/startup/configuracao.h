@@ -8,6 +8,8 @@
 
 namespace faturon {
 
+class ArquivoIni;
+
 struct TAjustes {
     // Clientes
     QString BaseClientes;
@@ -60,5 +62,8 @@ void LeConfiguracao();
 // "Key=". All or nothing: false (the file unchanged) when a value cannot be stored or the file
 // cannot be written.
 bool GravaConfiguracao(const TAjustes &ajustes, const QString &arquivoIni);
+// The same in memory only: false when a value cannot be stored in the file (its encoding cannot
+// hold a character); `ini` is then partly changed and must not be saved.
+bool DefineConfiguracao(const TAjustes &ajustes, ArquivoIni &ini);
 
 } // namespace faturon

@@ -3,6 +3,7 @@
 #include "faturon/startup/arquivoini.h"
 #include "faturon/startup/configuracao.h"
 #include "faturon/startup/dao.h"
+#include "faturon/startup/pastaprograma.h"
 #include "runtime/oledate.h"
 
 #include <QDir>
@@ -520,6 +521,29 @@ void preencheFinanceiro(Database &db)
     preencheHistoricos(db, "Historicos", {"Recebimento de venda", "Pagamento de fornecedor", "Tarifa bancária"});
 }
 
+TAjustes ajustesDemo(const ConfiguracaoDemo &c)
+{
+    TAjustes a;
+    a.BaseClientes = c.baseClientes;
+    a.ClientePadrao = c.cliente;
+    a.BaseEstoque = c.baseEstoque;
+    a.Empresa = c.empresa;
+    a.VendedorPadrao = c.vendedor;
+    a.CondicaoPadrao = 1;   // "A Vista", which the upgrade seeds
+    a.LegendaPadrao = c.legenda;
+    a.LegendaUnitario = c.legendaUnitario;
+    a.CentroCustoEstoque = c.centroCustoEstoque;
+    a.BasePagRec = c.basePagRec;
+    a.CentroCustoPagRec = c.centroCustoPagRec;
+    a.HistoricoPagRec = c.historicoPagRec;
+    a.BaseFinanceiro = c.baseFinanceiro;
+    a.ContaFinanceiro = c.contaFinanceiro;
+    a.CentroCustoFinanceiro = c.centroCustoFinanceiro;
+    a.HistoricoFinanceiro = c.historicoFinanceiro;
+    a.TipoFinanceiro = c.tipoFinanceiro;
+    return a;
+}
+
 constexpr std::array<const char *, 4> nomesArquivos = {"Clientes.mdb", "Estoque.mdb", "PagRec.mdb", "Financeiro.mdb"};
 
 } // namespace
@@ -626,25 +650,43 @@ ConfiguracaoDemo ConfiguracaoSuiteDemo(const QString &pasta)
 
 bool GravaIniDemo(const ConfiguracaoDemo &c, const QString &arquivoIni)
 {
-    TAjustes a;
-    a.BaseClientes = c.baseClientes;
-    a.ClientePadrao = c.cliente;
-    a.BaseEstoque = c.baseEstoque;
-    a.Empresa = c.empresa;
-    a.VendedorPadrao = c.vendedor;
-    a.CondicaoPadrao = 1;   // "A Vista", which the upgrade seeds
-    a.LegendaPadrao = c.legenda;
-    a.LegendaUnitario = c.legendaUnitario;
-    a.CentroCustoEstoque = c.centroCustoEstoque;
-    a.BasePagRec = c.basePagRec;
-    a.CentroCustoPagRec = c.centroCustoPagRec;
-    a.HistoricoPagRec = c.historicoPagRec;
-    a.BaseFinanceiro = c.baseFinanceiro;
-    a.ContaFinanceiro = c.contaFinanceiro;
-    a.CentroCustoFinanceiro = c.centroCustoFinanceiro;
-    a.HistoricoFinanceiro = c.historicoFinanceiro;
-    a.TipoFinanceiro = c.tipoFinanceiro;
-    return GravaConfiguracao(a, arquivoIni);
+    return GravaConfiguracao(ajustesDemo(c), arquivoIni);
+}
+
+bool EscreveSuiteDemo(const QString &pasta, const OpcoesDemo &opcoes, ConfiguracaoDemo &configuracao, QString &erro)
+{
+    const QString nativa = QDir::toNativeSeparators(pasta);
+    if (SuiteDemoExiste(pasta)) {
+        erro = QStringLiteral("%1 already holds a suite's databases; nothing was written").arg(nativa);
+        return false;
+    }
+    const bool criada = !QFileInfo::exists(pasta);
+    auto desiste = [&](const QString &motivo) {
+        erro = motivo;
+        if (criada)
+            QDir().rmdir(pasta);
+        return false;
+    };
+    if (!QDir().mkpath(pasta) || !PastaGravavel(pasta))
+        return desiste(QStringLiteral("cannot write into the folder %1; nothing was written").arg(nativa));
+    const QString arquivoIni = QDir(pasta).filePath(QStringLiteral("Faturon.INI"));
+    if (QFileInfo(arquivoIni).isDir())
+        return desiste(QStringLiteral("cannot write %1: it is a folder; nothing was written")
+                           .arg(QDir::toNativeSeparators(arquivoIni)));
+    ArquivoIni ini(arquivoIni);
+    if (!DefineConfiguracao(ajustesDemo(ConfiguracaoSuiteDemo(pasta)), ini))
+        return desiste(QStringLiteral("%1 cannot hold the path %2 (Windows-1252 text, one setting a line); "
+                                      "choose another folder; nothing was written")
+                           .arg(QDir::toNativeSeparators(arquivoIni), nativa));
+    if (!CriaSuiteDemo(pasta, opcoes, configuracao, erro))
+        return desiste(erro);
+    if (!ini.salva()) {
+        for (const QString &a : ArquivosSuiteDemo(QFileInfo(pasta).absoluteFilePath()))
+            QFile::remove(a);
+        return desiste(QStringLiteral("cannot write %1; the databases were removed again")
+                           .arg(QDir::toNativeSeparators(arquivoIni)));
+    }
+    return true;
 }
 
 bool GravaLojaSuiteDemo(const ConfiguracaoDemo &c, const QString &arquivoSuite)

@@ -59,6 +59,13 @@ bool SuiteDemoExiste(const QString &pasta);
 bool CriaSuiteDemo(const QString &pasta, const OpcoesDemo &opcoes, ConfiguracaoDemo &configuracao,
                    QString &erro);
 
+// The whole demo suite in `pasta`: the four databases and its "Faturon.INI", all or nothing.
+// What can be known beforehand (databases already there, a folder that cannot be made or
+// written, an INI that cannot hold the folder's path in its encoding) is checked before anything
+// is written; a failure later removes what was written, so a second run is not refused.
+bool EscreveSuiteDemo(const QString &pasta, const OpcoesDemo &opcoes, ConfiguracaoDemo &configuracao,
+                      QString &erro);
+
 // The settings that pass every check on a demo suite written into `pasta`.
 ConfiguracaoDemo ConfiguracaoSuiteDemo(const QString &pasta);
 

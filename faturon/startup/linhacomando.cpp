@@ -23,20 +23,29 @@ const char *const ajuda =
     "Order entry and fiscal invoices for the Gestalix suite.\n"
     "Without options the program starts with its windows.\n"
     "\n"
-    "  --check            run the start-up without windows (settings, database opens,\n"
-    "                     upgrades, integrity checks), print every problem line; exit\n"
-    "                     status 0 when the order window would open, 1 otherwise\n"
+    "  --check            check and upgrade without windows: read the settings, open the\n"
+    "                     four databases, upgrade the customer and stock databases to\n"
+    "                     this program's schema (this writes to them: back them up\n"
+    "                     first), run the integrity checks; every problem line goes to\n"
+    "                     standard output, errors to standard error; exit status 0 when\n"
+    "                     the order window would open, 1 when it would not\n"
     "  --demo             make the demo suite once under $XDG_DATA_HOME/faturon-demo/\n"
     "                     (later runs use it as it is) and start the program on it;\n"
     "                     with --check, check it without windows instead\n"
-    "  --make-demo DIR    write the four demo databases, a Faturon.INI and the suite's\n"
-    "                     store entries (when the store names no databases yet) into DIR;\n"
-    "                     refuses when DIR already holds the databases\n"
+    "  --make-demo DIR    write the four demo databases, a Faturon.INI with the shipped\n"
+    "                     data files and the suite's store entries (when the store names\n"
+    "                     no databases yet) into DIR, ready for FATURON_HOME=DIR; refuses\n"
+    "                     when DIR already holds the databases, writes nothing on failure\n"
     "  --size SIZE        with --make-demo: small, normal (default) or large\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
-    "Environment: FATURON_HOME names the program folder (Faturon.INI and the data files).\n";
+    "Exit status 2: the command could not run (a wrong option, a demo not written).\n"
+    "\n"
+    "Files: Faturon.INI and the shipped data files live in the program folder: the\n"
+    "folder FATURON_HOME names, else the executable's folder, else (when that cannot be\n"
+    "written) $XDG_DATA_HOME/faturon/. The suite's store of database paths is\n"
+    "$XDG_CONFIG_HOME/Talvane/Talvane.ini.\n";
 
 class SuperficieTexto final : public Superficie {
 public:
@@ -86,8 +95,7 @@ void registraNaLoja(const ConfiguracaoDemo &c)
     const TAjustes atuais = LeConfiguracao(QString(), ArquivoLojaSuite());
     if (!(atuais.BaseClientes.isEmpty() && atuais.BaseEstoque.isEmpty() && atuais.BasePagRec.isEmpty()
           && atuais.BaseFinanceiro.isEmpty())) {
-        std::fprintf(stderr, "faturon: the suite's store %s already names databases; left unchanged\n",
-                     ArquivoLojaSuite().toLocal8Bit().constData());
+        QTextStream(stdout) << "The suite's store " << ArquivoLojaSuite() << " already names databases; left unchanged\n";
         return;
     }
     if (!GravaLojaSuiteDemo(c, ArquivoLojaSuite()))
@@ -98,10 +106,11 @@ int fazDemo(const QString &pasta, TamanhoDemo tamanho)
 {
     ConfiguracaoDemo c;
     QString mensagem;
-    if (!CriaSuiteDemo(pasta, OpcoesDemo::doTamanho(tamanho), c, mensagem))
+    if (!EscreveSuiteDemo(pasta, OpcoesDemo::doTamanho(tamanho), c, mensagem))
         return erro(mensagem);
-    if (!GravaIniDemo(c, QDir(pasta).filePath(QStringLiteral("Faturon.INI"))))
-        return erro(QStringLiteral("cannot write %1").arg(QDir(pasta).filePath(QStringLiteral("Faturon.INI"))));
+    // The folder holds a Faturon.INI, so it serves as a program folder (FATURON_HOME): it gets
+    // the invoice layout, the CFOP codes and the help the upgrade and the windows look for there.
+    copiaDadosEnviados(pasta, pastaDados());
     registraNaLoja(c);
     QTextStream(stdout) << "Demo suite written to " << QDir(pasta).absolutePath() << '\n';
     return 0;
@@ -115,22 +124,9 @@ int ExecutaVerificacao(QTextStream &saida)
     AnfitriaoTexto anfitriao(saida);
     Progresso progresso(anfitriao.superficie());
     const bool ok = PassagemInicio(anfitriao, progresso);
-    const std::array<std::tuple<bool, const char *, QString>, 4> bases = {{
-        {ClientesAberto, "Clientes", Ajustes.BaseClientes},
-        {EstoqueAberto, "Estoque", Ajustes.BaseEstoque},
-        {PagRecAberto, "Pagar/Receber", Ajustes.BasePagRec},
-        {FinanceiroAberto, "Financeiro", Ajustes.BaseFinanceiro},
-    }};
-    if (!ok) {
-        for (const auto &[aberto, nome, caminho] : bases) {
-            if (aberto)
-                continue;
-            saida << "Faturon -> " << nome << ": "
-                  << (caminho.isEmpty() ? QStringLiteral("Base de Dados não configurada.")
-                                        : QStringLiteral("Base de Dados não pôde ser aberta: ") + caminho)
-                  << '\n';
-        }
-    }
+    if (!ok)
+        for (const QString &linha : LinhasBasesNaoAbertas())
+            saida << linha << '\n';
     saida.flush();
     FechaBases();
     DefineEspera({});
@@ -146,7 +142,7 @@ bool PreparaDemo(const QString &pasta, const QString &origem, QString &mensagem)
 {
     if (!SuiteDemoExiste(pasta)) {
         ConfiguracaoDemo c;
-        if (!CriaSuiteDemo(pasta, OpcoesDemo::doTamanho(TamanhoDemo::Normal), c, mensagem))
+        if (!EscreveSuiteDemo(pasta, OpcoesDemo::doTamanho(TamanhoDemo::Normal), c, mensagem))
             return false;
     }
     // A suite made but interrupted before its settings were written gets them now.

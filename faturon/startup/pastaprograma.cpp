@@ -50,6 +50,17 @@ QString EscolhePastaPrograma(const QString &pastaExecutavel)
     return comBarra(usuario);
 }
 
+QString AvisoPastaPrograma(const QString &pasta)
+{
+    const QString pedida = qEnvironmentVariable("FATURON_HOME");
+    if (pedida.isEmpty() || PastaGravavel(pedida)
+        || comBarra(QDir::cleanPath(QDir(pedida).absolutePath())) == comBarra(QDir::cleanPath(pasta)))
+        return {};
+    return QStringLiteral("Faturon -> Pasta do programa: a pasta de FATURON_HOME (%1) não pode ser gravada; "
+                          "usando %2 em seu lugar.")
+        .arg(QDir::toNativeSeparators(pedida), QDir::toNativeSeparators(pasta));
+}
+
 QString PastaPrograma()
 {
     return EscolhePastaPrograma(pastaDoExecutavel());

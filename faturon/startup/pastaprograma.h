@@ -13,6 +13,11 @@ QString PastaPrograma();
 // The same rule for a given executable folder (FATURON_HOME still wins).
 QString EscolhePastaPrograma(const QString &pastaExecutavel);
 
+// The problem line for a program folder `pasta` chosen instead of the folder FATURON_HOME names
+// because that one cannot be written (its prepared "Faturon.INI" is then not used); empty when
+// FATURON_HOME is unset or is the folder in use.
+QString AvisoPastaPrograma(const QString &pasta);
+
 // Whether a file can be created in `pasta`.
 bool PastaGravavel(const QString &pasta);
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace faturon {
 
@@ -23,7 +24,14 @@ constexpr int QuadrosProgresso = 10;
 class RelatoSuperficie final : public upgrade::Relato {
 public:
     explicit RelatoSuperficie(Superficie &s) : m_superficie(s) {}
-    void linha(const QString &texto) override { m_superficie.linha(texto); }
+    // Several upgrade steps announce the same kind of change ("...em Produtos."): each line once.
+    void linha(const QString &texto) override
+    {
+        if (m_escritas.contains(texto))
+            return;
+        m_escritas.insert(texto);
+        m_superficie.linha(texto);
+    }
     void progresso(int, int) override
     {
         if (QCoreApplication::instance())
@@ -32,6 +40,7 @@ public:
 
 private:
     Superficie &m_superficie;
+    QSet<QString> m_escritas;
 };
 
 QString comBarra(QString pasta)
@@ -88,19 +97,22 @@ void PreparaPastaPrograma(const QString &pasta, const QString &pastaDados)
         if (!QFileInfo::exists(destino + arquivo))
             QFile::copy(origem + arquivo, destino + arquivo);
     }
+    // Only when still absent: the user's settings may have been written meanwhile.
     QFile marca(destino + QStringLiteral("Faturon.INI"));
-    marca.open(QIODevice::WriteOnly);
+    marca.open(QIODevice::WriteOnly | QIODevice::NewOnly);
 }
 
 bool PassagemInicio(AnfitriaoInicio &anfitriao, Progresso &progresso)
 {
     Superficie &superficie = anfitriao.superficie();
     superficie.limpa();
-    ClientesAberto = EstoqueAberto = PagRecAberto = FinanceiroAberto = false;
+    EsqueceAberturas();
     progresso.ReiniciaProgresso();
 
     progresso.MostraProgresso(QStringLiteral("Crianto variáveis de ambiente do aplicativo..."));
     const QString pasta = comBarra(anfitriao.pastaPrograma());
+    if (const QString aviso = AvisoPastaPrograma(pasta); !aviso.isEmpty())
+        superficie.linha(aviso);
     PreparaPastaPrograma(pasta, pastaExecutavel());
 
     progresso.MostraProgresso(QStringLiteral("Carregando configurações do usuário..."));

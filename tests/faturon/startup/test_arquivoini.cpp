@@ -134,6 +134,40 @@ TEST_F(Ini, RefusedWritesChangeNothing)
     EXPECT_EQ(conteudo(), antes);
 }
 
+// A file that is valid UTF-8 with non-ASCII text reads as UTF-8 and is written back so, byte-order
+// mark included; anything else is Windows-1252, the encoding of new files.
+TEST_F(Ini, EncodingIsTheFilesOwn)
+{
+    struct Caso { const char *nome; QByteArray antes; const char *lido, *novo; QByteArray depois; };
+    const Caso casos[] = {
+        {"UTF-8", "[S]\nK=/dados/S\xc3\xa3o Jo\xc3\xa3o/\xc5\x81\xc3\xb3\x64\xc5\xba.mdb\n", "/dados/São João/Łódź.mdb",
+         "ł €", "[S]\nK=/dados/S\xc3\xa3o Jo\xc3\xa3o/\xc5\x81\xc3\xb3\x64\xc5\xba.mdb\nN=\xc5\x82 \xe2\x82\xac\n"},
+        {"UTF-8 with a byte-order mark", "\xef\xbb\xbf[S]\r\nK=Op\xc3\xa7\xc3\xa3o\r\n", "Opção", "ł",
+         "\xef\xbb\xbf[S]\r\nK=Op\xc3\xa7\xc3\xa3o\r\nN=\xc5\x82\r\n"},
+        {"byte-order mark, ASCII only", "\xef\xbb\xbf[S]\nK=a\n", "a", "ç", "\xef\xbb\xbf[S]\nK=a\nN=\xc3\xa7\n"},
+        // "ç" then "ã" in Windows-1252 is no UTF-8 sequence.
+        {"Windows-1252", "[S]\nK=Op\xe7\xe3o\n", "Opção", "ç", "[S]\nK=Op\xe7\xe3o\nN=\xe7\n"},
+        // One UTF-8 sequence does not make a file UTF-8 when another byte is not.
+        {"mixed", "[S]\nK=S\xc3\xa3o\nL=\xe9\n", "SÃ£o", "ç", "[S]\nK=S\xc3\xa3o\nL=\xe9\nN=\xe7\n"},
+        {"ASCII", "[S]\nK=a\n", "a", "ç", "[S]\nK=a\nN=\xe7\n"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        escreve(c.antes);
+        ArquivoIni ini(arquivo);
+        EXPECT_EQ(ini.le(QStringLiteral("S"), QStringLiteral("K")), QString::fromUtf8(c.lido));
+        ASSERT_TRUE(ini.define(QStringLiteral("S"), QStringLiteral("N"), QString::fromUtf8(c.novo)));
+        ASSERT_TRUE(ini.salva());
+        EXPECT_EQ(conteudo(), c.depois);
+    }
+    // Windows-1252 keeps refusing what it cannot hold; UTF-8 holds it but not a broken character.
+    escreve("[S]\nK=Op\xe7\xe3o\n");
+    EXPECT_FALSE(ArquivoIni(arquivo).define(QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("ł")));
+    escreve("[S]\nK=Op\xc3\xa7\xc3\xa3o\n");
+    EXPECT_TRUE(ArquivoIni(arquivo).define(QStringLiteral("Seção ł"), QStringLiteral("ł"), QStringLiteral("😀")));
+    EXPECT_FALSE(ArquivoIni(arquivo).define(QStringLiteral("S"), QStringLiteral("N"), QString(QChar(0xD800))));
+}
+
 TEST_F(Ini, UnwritableFileFailsQuietly)
 {
     const QString semPasta = dir.filePath(QStringLiteral("falta/Teste.INI"));

@@ -2,6 +2,7 @@
 
 #include "faturon/startup/arquivoini.h"
 #include "faturon/startup/pastaprograma.h"
+#include "faturon/startup/principal.h"
 #include "suporte_teste.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using faturon::TAjustes;
 
@@ -185,9 +193,44 @@ TEST_F(Configuracao, ProgramFolder)
     EXPECT_EQ(faturon::EscolhePastaPrograma(dir.filePath(QStringLiteral("nao-existe"))), usuario);
     qputenv("FATURON_HOME", "/proc/faturon");
     EXPECT_EQ(faturon::PastaPrograma(), usuario);
+    EXPECT_EQ(faturon::AvisoPastaPrograma(usuario),
+              QStringLiteral("Faturon -> Pasta do programa: a pasta de FATURON_HOME (/proc/faturon) não pode ser "
+                             "gravada; usando %1 em seu lugar.").arg(usuario));
+    qputenv("FATURON_HOME", dir.path().toLocal8Bit());
+    EXPECT_EQ(faturon::AvisoPastaPrograma(dir.path() + QLatin1Char('/')), QString());
     EXPECT_FALSE(faturon::PastaGravavel(QStringLiteral("/proc")));
     EXPECT_TRUE(faturon::PastaGravavel(dir.path()));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".faturon")).isEmpty());
+}
+
+// The first-run marker is made only while there is no Faturon.INI: settings written while the
+// data files were being copied stay. The copy reads a pipe, so the settings are written exactly
+// in that window.
+TEST_F(Configuracao, FirstRunMarkerKeepsSettingsWrittenMeanwhile)
+{
+    const QString dados = dir.filePath(QStringLiteral("enviados"));
+    const QString programa = dir.filePath(QStringLiteral("programa"));
+    ASSERT_TRUE(QDir().mkpath(dados) && QDir().mkpath(programa));
+    const QByteArray fila = QFile::encodeName(QDir(dados).filePath(QStringLiteral("NFConfig.txt")));
+    ASSERT_EQ(mkfifo(fila.constData(), 0600), 0);
+    const QString arquivoIni = QDir(programa).filePath(QStringLiteral("Faturon.INI"));
+    bool gravou = false;
+    std::thread outro([&] {
+        int fd = -1;
+        for (int i = 0; i < 1000 && fd < 0; ++i) {
+            fd = ::open(fila.constData(), O_WRONLY | O_NONBLOCK);   // succeeds once the copy opened it
+            if (fd < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (fd < 0)
+            return;
+        gravou = faturon::GravaIni(QStringLiteral("Estoque"), QStringLiteral("Empresa"), QStringLiteral("7"), arquivoIni);
+        ::close(fd);
+    });
+    faturon::PreparaPastaPrograma(programa, dados);
+    outro.join();
+    ASSERT_TRUE(gravou);
+    EXPECT_EQ(faturon::LeIni(QStringLiteral("Estoque"), QStringLiteral("Empresa"), {}, arquivoIni), QStringLiteral("7"));
 }
 
 } // namespace
