@@ -32,7 +32,7 @@ rt::Variant ajusta(const Token &lit, const rt::Variant &valor, int tipo)
         if (numerico(tipo) && tipo != 1 && lit.tipo == Token::Texto)
             return rt::Variant(valor.toDouble());
     } catch (const rt::Error &) {
-        lanca(3464, lit.texto);
+        lanca(ErrTipoNoCriterio);
     }
     return valor;
 }
@@ -97,16 +97,10 @@ CriterioCompilado compilaCriterio(const QString &criterio,
                 aposComparacao = true;
                 campoAntes = campoDaVez;
             }
-            out += k.texto == QLatin1String("&") ? QStringLiteral("||") : k.texto;
+            anexaSql(out, k.texto == QLatin1String("&") ? QStringLiteral("||") : k.texto);
             break;
         case Token::Nome:
         case Token::NomeCitado: {
-            const int p = proximo(i + 1);
-            if (k.tipo == Token::Nome && simbolo(p, "(")) {
-                const QString f = funcaoTraduzida(k.texto);
-                out += f.isEmpty() ? k.texto : f;
-                break;
-            }
             if (k.tipo == Token::Nome) {
                 static const char *palavras[] = {"AND", "OR", "NOT", "LIKE", "IS", "NULL", "BETWEEN", "IN", "XOR"};
                 bool chave = false;
@@ -121,6 +115,14 @@ CriterioCompilado compilaCriterio(const QString &criterio,
                     }
                 if (chave)
                     break;
+                if (simbolo(proximo(i + 1), "(")) {
+                    // Only the engine's functions: any other name would reach the backend as it stands.
+                    const QString f = funcaoTraduzida(k.texto);
+                    if (f.isEmpty())
+                        lanca(ErrFuncaoIndefinida, k.texto);
+                    out += f;
+                    break;
+                }
                 if (palavraChave(k, "TRUE") || palavraChave(k, "YES") || palavraChave(k, "FALSE") || palavraChave(k, "NO")) {
                     out += palavraChave(k, "TRUE") || palavraChave(k, "YES") ? QStringLiteral("-1") : QStringLiteral("0");
                     break;

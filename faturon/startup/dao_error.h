@@ -1,6 +1,6 @@
 #pragma once
-// Errors of the data-access layer: the database engine's numbers and English descriptions, raised
-// as DaoError (an rt::Error, so one handler catches run-time and database errors alike). Every
+// Errors of the data-access layer: the database engine's numbers with the layer's own Portuguese
+// descriptions, raised as DaoError (an rt::Error, so one handler catches run-time and database errors alike). Every
 // raise also replaces the engine's error list (Engine::Errors()).
 
 #include "runtime/rterror.h"
@@ -44,6 +44,12 @@ enum ErroMotor : int {
     ErrRegraValidacao = 3317,        // value prohibited by the field's validation rule
     ErrObjetoJaNaColecao = 3367,     // cannot append: an object with that name exists
     ErrConversao = 3421,             // data type conversion error
+    ErrDiscoOuRede = 3043,           // the store failed to read or write (I/O error)
+    ErrFuncaoIndefinida = 3085,      // a function the engine does not know
+    ErrTextoAposInstrucao = 3142,    // text after the end of an SQL statement
+    ErrCampoRequerido = 3314,        // Null in a required field
+    ErrTipoNoCriterio = 3464,        // a literal that cannot take the kind of the field it is compared with
+    ErrSemMemoria = 7,               // out of memory
     ErrInterno = 3000,               // reserved error: anything the engine cannot name better
 };
 
@@ -56,7 +62,7 @@ private:
     QString m_source;
 };
 
-// The engine's English description of a number, "|" already replaced by `argumento`.
-QString descricaoErroMotor(int numero, const QString &argumento = {});
+// The description of an engine error number, its %1 and %2 replaced by the arguments.
+QString descricaoErroMotor(int numero, const QString &argumento = {}, const QString &argumento2 = {});
 
 } // namespace faturon::dao

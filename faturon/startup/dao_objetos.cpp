@@ -16,65 +16,97 @@ DaoError::DaoError(int number, QString description, QString source)
 {
 }
 
-QString descricaoErroMotor(int numero, const QString &argumento)
+namespace {
+
+// The layer's description of each engine error number it raises; %1 and %2 are the arguments.
+struct TextoErro {
+    int numero;
+    const char *texto;
+};
+
+constexpr TextoErro TextosErros[] = {
+    {ErrInterno, "Erro reservado (%1); não há mensagem para este erro."},
+    {3001, "Argumento inválido: '%1'."},
+    {ErrTabelaExiste, "A tabela '%1' já existe."},
+    {ErrObjetoExiste, "O objeto '%1' já existe."},
+    {3019, "Operação inválida sem um índice corrente."},
+    {ErrUpdateSemEdit, "Update ou CancelUpdate sem AddNew ou Edit."},
+    {ErrSemRegistroCorrente, "Não há registro corrente."},
+    {ErrChaveDuplicada, "As alterações pedidas na tabela não foram feitas porque criariam valores duplicados "
+                        "no índice, na chave primária ou no relacionamento."},
+    {ErrArquivoNaoEncontrado, "O arquivo '%1' não foi encontrado."},
+    {ErrDiscoCheio, "Não há espaço suficiente no disco."},
+    {ErrSomenteLeitura, "Não é possível atualizar. A base de dados ou o objeto é somente leitura."},
+    {ErrCommitSemBegin, "Tentativa de confirmar ou desfazer uma transação sem antes iniciá-la."},
+    {ErrDiscoOuRede, "Erro de disco ou de rede."},
+    {ErrCaminhoInvalido, "'%1' não é um caminho válido."},
+    {ErrArquivoCorrompido, "Não é possível abrir a base de dados '%1'. Ela pode não ser uma base de dados "
+                           "reconhecida, ou o arquivo pode estar corrompido."},
+    {ErrAbertura, "Não é possível abrir o arquivo '%1'. Ele já está aberto em modo exclusivo por outro "
+                  "usuário, ou é preciso permissão para ver seus dados."},
+    {ErrNuloNaChave, "O índice ou a chave primária não pode conter um valor Nulo."},
+    {ErrParametros, "Parâmetros insuficientes. Eram esperados %1."},
+    {3065, "Não é possível executar uma consulta de seleção."},
+    {3070, "O mecanismo de banco de dados não reconhece '%1' como um nome de campo ou expressão válida."},
+    {ErrSintaxeExpressao, "Erro de sintaxe (operador faltando) na expressão de consulta '%1'."},
+    {ErrSintaxeCriterio, "Erro de sintaxe (operador faltando) na expressão '%1'."},
+    {ErrTabelaDesconhecida, "O mecanismo de banco de dados não encontra a tabela ou consulta de entrada '%1'."},
+    {ErrFuncaoIndefinida, "Função '%1' não definida na expressão."},
+    {ErrTextoAposInstrucao, "Caracteres encontrados após o final da instrução SQL."},
+    {3159, "Indicador inválido."},
+    {ErrNuloInvalido, "Tentativa de atribuir o valor Nulo a um campo que não o aceita."},
+    {ErrCampoPequeno, "O campo é pequeno demais para aceitar a quantidade de dados que se tentou adicionar."},
+    {3164, "O campo '%1' não pode ser atualizado."},
+    {ErrRegistroExcluido, "O registro foi excluído."},
+    {3191, "Não é possível definir o campo '%1' mais de uma vez."},
+    {ErrConcorrencia, "O mecanismo de banco de dados interrompeu o processo porque você e outro usuário "
+                      "estão tentando alterar os mesmos dados ao mesmo tempo."},
+    {ErrRelacionadosExistem, "O registro não pode ser excluído ou alterado porque a tabela '%1' contém registros relacionados."},
+    {ErrRelacionadoNecessario, "Não é possível incluir ou alterar um registro porque é necessário um registro relacionado na tabela '%1'."},
+    {ErrBancoExiste, "A base de dados '%1' já existe."},
+    {ErrOperacaoInvalida, "Operação inválida."},
+    {ErrNaoSuportada, "A operação não é suportada para este tipo de objeto."},
+    {3259, "Tipo de dado de campo inválido: '%1'."},
+    {ErrBloqueado, "Não foi possível atualizar; o registro está bloqueado."},
+    {3264, "Nenhum campo definido: não é possível anexar a tabela ou o índice '%1'."},
+    {ErrItemNaoEncontrado, "Item não encontrado nesta coleção."},
+    {ErrCampoParteDeIndice, "Não é possível excluir um campo que faz parte de um índice ou de que o sistema precisa."},
+    {3303, "Não é possível excluir '%1'. Ele faz parte de um ou mais relacionamentos."},
+    {ErrCampoRequerido, "O campo '%1' não pode conter um valor Nulo porque a propriedade Required do campo está definida como True."},
+    {ErrTamanhoZero, "O campo '%1' não pode ser uma cadeia de comprimento zero."},
+    {ErrRegraValidacao, "Um ou mais valores são proibidos pela regra de validação '%1' definida para '%2'."},
+    {ErrObjetoJaNaColecao, "Não é possível anexar. Já existe na coleção um objeto com esse nome."},
+    {ErrObjetoInvalido, "Objeto inválido ou não mais definido."},
+    {ErrConversao, "Erro de conversão de tipo de dado."},
+    {ErrTipoNoCriterio, "Tipos de dados incompatíveis na expressão de critério."},
+    {ErrSemMemoria, "Memória insuficiente."},
+};
+
+// Fills %1 and %2 in one pass, so that an argument holding "%1" stays as it is.
+QString preenche(const char *modelo, const QString &a1, const QString &a2)
 {
-    const char *t = nullptr;
-    switch (numero) {
-    case 3010: t = "Table '|' already exists."; break;
-    case 3012: t = "Object '|' already exists."; break;
-    case 3020: t = "Update or CancelUpdate without AddNew or Edit."; break;
-    case 3021: t = "No current record."; break;
-    case 3022: t = "The changes you requested to the table were not successful because they would create "
-                   "duplicate values in the index, primary key, or relationship."; break;
-    case 3024: t = "Could not find file '|'."; break;
-    case 3026: t = "Not enough space on disk."; break;
-    case 3027: t = "Cannot update. Database or object is read-only."; break;
-    case 3034: t = "You tried to commit or rollback a transaction without first beginning a transaction."; break;
-    case 3043: t = "Disk or network error."; break;
-    case 3044: t = "'|' is not a valid path."; break;
-    case 3049: t = "Cannot open database '|'. It may not be a database that your application recognizes, "
-                   "or the file may be corrupt."; break;
-    case 3051: t = "The database engine cannot open the file '|'. It is already opened exclusively by "
-                   "another user, or you need permission to view its data."; break;
-    case 3058: t = "Index or primary key cannot contain a Null value."; break;
-    case 3061: t = "Too few parameters. Expected |."; break;
-    case 3070: t = "The database engine does not recognize '|' as a valid field name or expression."; break;
-    case 3075: t = "Syntax error (missing operator) in query expression '|'."; break;
-    case 3077: t = "Syntax error (missing operator) in expression '|'."; break;
-    case 3078: t = "The database engine cannot find the input table or query '|'."; break;
-    case 3085: t = "Undefined function '|' in expression."; break;
-    case 3162: t = "You tried to assign the Null value to a variable that is not a Variant data type."; break;
-    case 3163: t = "The field is too small to accept the amount of data you attempted to add."; break;
-    case 3164: t = "Field '|' cannot be updated."; break;
-    case 3167: t = "Record is deleted."; break;
-    case 3191: t = "Cannot define field '|' more than once."; break;
-    case 3197: t = "The database engine stopped the process because you and another user are attempting "
-                   "to change the same data at the same time."; break;
-    case 3200: t = "The record cannot be deleted or changed because table '|' includes related records."; break;
-    case 3201: t = "You cannot add or change a record because a related record is required in table '|'."; break;
-    case 3204: t = "Database '|' already exists."; break;
-    case 3219: t = "Invalid operation."; break;
-    case 3251: t = "Operation is not supported for this type of object."; break;
-    case 3260: t = "Could not update; currently locked."; break;
-    case 3264: t = "No field defined--cannot append TableDef or Index '|'."; break;
-    case 3265: t = "Item not found in this collection."; break;
-    case 3280: t = "Cannot delete a field that is part of an index or is needed by the system."; break;
-    case 3303: t = "Cannot delete '|'. It is part of one or more relationships."; break;
-    case 3314: t = "The field '|' cannot contain a Null value because the Required property for this field is set to True."; break;
-    case 3315: t = "Field '|' cannot be a zero-length string."; break;
-    case 3367: t = "Cannot append. An object with that name already exists in the collection."; break;
-    case 3420: t = "Object invalid or no longer set."; break;
-    case 3421: t = "Data type conversion error."; break;
-    case 3464: t = "Data type mismatch in criteria expression."; break;
-    default: break;
+    const QString m = QString::fromUtf8(modelo);
+    QString r;
+    r.reserve(m.size() + a1.size() + a2.size());
+    for (qsizetype i = 0; i < m.size(); ++i) {
+        if (m[i] == u'%' && i + 1 < m.size() && (m[i + 1] == u'1' || m[i + 1] == u'2')) {
+            r += m[i + 1] == u'1' ? a1 : a2;
+            ++i;
+        } else {
+            r += m[i];
+        }
     }
-    if (!t)
-        return QStringLiteral("Reserved error (%1); there is no message for this error.").arg(argumento);
-    QString s = QString::fromUtf8(t);
-    const int p = s.indexOf(u'|');
-    if (p >= 0)
-        s.replace(p, 1, argumento);
-    return s;
+    return r;
+}
+
+} // namespace
+
+QString descricaoErroMotor(int numero, const QString &argumento, const QString &argumento2)
+{
+    for (const TextoErro &t : TextosErros)
+        if (t.numero == numero)
+            return preenche(t.texto, argumento, argumento2);
+    return preenche(TextosErros[0].texto, QString::number(numero), {});
 }
 
 namespace detail {

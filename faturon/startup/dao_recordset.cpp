@@ -69,7 +69,7 @@ std::shared_ptr<RecordsetImpl> RecordsetImpl::abre(const std::shared_ptr<Databas
         }
         rs->abreTabela(origem.trimmed());
     } else {
-        rs->abreConsulta(ehTabela ? QStringLiteral("SELECT * FROM [%1]").arg(origem.trimmed()) : origem);
+        rs->abreConsulta(ehTabela ? QStringLiteral("SELECT * FROM ") + citaNomeJet(origem.trimmed()) : origem);
     }
     for (size_t i = 0; i < rs->m_cols.size(); ++i) {
         auto f = std::make_shared<FieldData>();

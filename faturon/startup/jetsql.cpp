@@ -52,7 +52,8 @@ std::vector<Token> tokenizaJet(const QString &s)
         } else if (c == u'\'' || c == u'"') {
             t.push_back({Token::Texto, delimitado(s, i, c, true)});
         } else if (c == u'[') {
-            t.push_back({Token::NomeCitado, delimitado(s, i, u']', false)});
+            // "]]" inside brackets stands for "]", so that any stored name can be written.
+            t.push_back({Token::NomeCitado, delimitado(s, i, u']', true)});
         } else if (c == u'`') {
             t.push_back({Token::NomeCitado, delimitado(s, i, u'`', false)});
         } else if (c == u'#') {
@@ -91,6 +92,21 @@ std::vector<Token> tokenizaJet(const QString &s)
     return t;
 }
 
+QString citaNomeJet(const QString &nome)
+{
+    QString r = nome;
+    r.replace(u']', QStringLiteral("]]"));
+    return u'[' + r + u']';
+}
+
+void anexaSql(QString &sql, const QString &parte)
+{
+    // "5--3" is five minus minus three to the engine, and a comment to the backend.
+    if ((sql.endsWith(u'-') && parte.startsWith(u'-')) || (sql.endsWith(u'/') && parte.startsWith(u'*')))
+        sql += u' ';
+    sql += parte;
+}
+
 bool palavraChave(const Token &t, const char *palavra)
 {
     return t.tipo == Token::Nome && t.texto.compare(QLatin1String(palavra), Qt::CaseInsensitive) == 0;
@@ -105,7 +121,7 @@ QString funcaoTraduzida(const QString &nome)
         {"Int", "jet_int"}, {"Fix", "jet_fix"}, {"CLng", "jet_clng"}, {"CInt", "jet_clng"},
         {"CDbl", "jet_cdbl"}, {"CSng", "jet_cdbl"}, {"CCur", "jet_ccur"}, {"CStr", "jet_cstr"},
         {"UCase", "jet_ucase"}, {"LCase", "jet_lcase"}, {"Date", "jet_date"}, {"Now", "jet_now"},
-        {"Year", "jet_year"}, {"Month", "jet_month"}, {"Day", "jet_day"}, {"LTrim", "ltrim"},
+        {"Year", "jet_year"}, {"Month", "jet_month"}, {"Day", "jet_day"}, {"IsNull", "jet_isnull"}, {"LTrim", "ltrim"},
         {"RTrim", "rtrim"}, {"Trim", "trim"}, {"InStr", "instr"}, {"Abs", "abs"}, {"Sgn", "sign"},
         {"Count", "count"}, {"Sum", "sum"}, {"Avg", "avg"}, {"Min", "min"}, {"Max", "max"},
     };
@@ -164,8 +180,9 @@ bool ehPalavraReservada(const Token &t)
 
 class Tradutor {
 public:
-    Tradutor(const std::vector<Token> &t, const QString &esquema, SqlTraduzido *r)
-        : m_t(t), m_esquema(esquema), m_r(r) {}
+    // `soFuncoesDoMotor`: a name before "(" that is not one of the engine's functions raises 3085.
+    Tradutor(const std::vector<Token> &t, const QString &esquema, SqlTraduzido *r, bool soFuncoesDoMotor = false)
+        : m_t(t), m_esquema(esquema), m_r(r), m_soFuncoesDoMotor(soFuncoesDoMotor) {}
 
     // Translates tokens [a, b) as a statement or an expression; `topo` records the outer
     // SELECT's tables and shape into the result.
@@ -186,13 +203,13 @@ public:
                 out += citaTexto(tk.texto);
                 break;
             case Token::Numero:
-                out += tk.texto;
+                anexaSql(out, tk.texto);
                 break;
             case Token::Data: {
                 double serial = 0;
                 if (!dataJet(tk.texto, &serial))
                     lanca(ErrSintaxeExpressao, u'#' + tk.texto + u'#');
-                out += QString::number(serial, 'g', 17);
+                anexaSql(out, QString::number(serial, 'g', 17));
                 break;
             }
             case Token::Simbolo:
@@ -222,7 +239,7 @@ public:
                 nv.aposTabela = false;
                 if (tk.texto == QLatin1String(",") && nv.from && !nv.emOn)
                     nv.esperaTabela = true;
-                out += tk.texto == QLatin1String("&") ? QStringLiteral("||") : tk.texto;
+                anexaSql(out, tk.texto == QLatin1String("&") ? QStringLiteral("||") : tk.texto);
                 break;
             case Token::Nome:
             case Token::NomeCitado:
@@ -346,6 +363,8 @@ private:
         }
         if (tk.tipo == Token::Nome && seguidoDe(i, b, "(") && !depoisDePonto) {
             const QString f = funcaoTraduzida(tk.texto);
+            if (f.isEmpty() && m_soFuncoesDoMotor)
+                lanca(ErrFuncaoIndefinida, tk.texto);
             if (noTopo && agregado(tk.texto))
                 m_agrupado = true;
             out += f.isEmpty() ? tk.texto : f;
@@ -372,6 +391,7 @@ private:
     const std::vector<Token> &m_t;
     const QString &m_esquema;
     SqlTraduzido *m_r;
+    bool m_soFuncoesDoMotor;
 };
 
 int primeiroSignificativo(const std::vector<Token> &t)
@@ -430,7 +450,7 @@ QString traduzUpdate(const std::vector<Token> &t, int inicio, const QString &esq
     if (set >= b)
         lanca(ErrSintaxeExpressao, QStringLiteral("UPDATE"));
     const int onde = procuraNoNivel(t, set + 1, b, "WHERE");
-    Tradutor tr(t, esquema, r);
+    Tradutor tr(t, esquema, r, true);
 
     // The tables and aliases before SET (parentheses ignored), and the join condition.
     struct Ref { QString nome, alias; };
@@ -508,9 +528,13 @@ QString traduzUpdate(const std::vector<Token> &t, int inicio, const QString &esq
 SqlTraduzido traduzJet(const QString &sql, const QString &esquema)
 {
     std::vector<Token> t = tokenizaJet(sql);
-    // A statement's closing ";" (and blanks) belong to no clause.
+    // A statement's closing ";" (and blanks) belong to no clause; anything after a ";" is refused
+    // before any of it runs.
     while (!t.empty() && (t.back().tipo == Token::Espaco || (t.back().tipo == Token::Simbolo && t.back().texto == QLatin1String(";"))))
         t.pop_back();
+    for (const Token &k : t)
+        if (k.tipo == Token::Simbolo && k.texto == QLatin1String(";"))
+            lanca(ErrTextoAposInstrucao);
     SqlTraduzido r;
     const int i = primeiroSignificativo(t);
     if (i >= int(t.size()))
@@ -525,7 +549,9 @@ SqlTraduzido traduzJet(const QString &sql, const QString &esquema)
            : palavraChave(primeiro, "INSERT") ? SqlTraduzido::Insert
            : palavraChave(primeiro, "DELETE") ? SqlTraduzido::Delete
            : SqlTraduzido::Outro;
-    Tradutor tr(t, esquema, &r);
+    // Queries and data changes take only the engine's functions; other statements (table
+    // definitions) name column types such as TEXT(50) the same way.
+    Tradutor tr(t, esquema, &r, r.tipo != SqlTraduzido::Outro);
     r.sql = tr.traduz(i, int(t.size()), true).trimmed();
     r.simples = r.tipo == SqlTraduzido::Select && !tr.m_agrupado && !tr.m_distinto && !r.tabelas.empty();
     return r;

@@ -3,7 +3,7 @@
 // [bracketed] and bare names (quoted), 'texts' and "texts", #m/d/yyyy# dates, Yes/No/True/False
 // (-1/0), "&" concatenation, Mod, TOP n, DISTINCTROW, DELETE * FROM, the engine's functions
 // (IIf, Len, Str, Val, Left, Right, Mid, Nz, Int, Fix, CLng, CInt, CDbl, CCur, CStr, UCase,
-// LCase, Date, Now, Year, Month, Day), UPDATE a INNER JOIN b ON ... SET, and every table name
+// LCase, Date, Now, Year, Month, Day, IsNull; no other function), UPDATE a INNER JOIN b ON ... SET, and every table name
 // qualified with the database's schema. LIKE keeps its text: the backend's LIKE is the
 // engine's (* ? # [ ], letter case ignored).
 
@@ -21,9 +21,14 @@ struct Token {
 
 // Raises 3075 for an unterminated text, name or date.
 std::vector<Token> tokenizaJet(const QString &sql);
+// A name written for the engine's SQL: [name], a "]" in it doubled.
+QString citaNomeJet(const QString &nome);
 bool palavraChave(const Token &t, const char *palavra);
+// Appends a piece of translated SQL, keeping "-" "-" and "/" "*" apart (no comment can begin).
+void anexaSql(QString &sql, const QString &parte);
 
-// The backend's name of one of the engine's functions; empty when it is not one.
+// The backend's name of one of the engine's functions; empty when it is not one (queries and
+// criteria then raise 3085).
 QString funcaoTraduzida(const QString &nome);
 // A #date# literal's serial number, false when it is not a date.
 bool dataJet(const QString &texto, double *serial);

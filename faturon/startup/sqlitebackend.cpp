@@ -4,12 +4,16 @@
 #include "faturon/startup/jetsql.h"
 #include "runtime/conversions.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -274,75 +278,11 @@ bool algumNulo(int argc, sqlite3_value **argv)
     return false;
 }
 
-// The engine's LIKE: * any run, ? one character, # one digit, [abc] [a-z] [!abc] a set;
-// letter case ignored. True is -1, as the engine's comparisons give.
-bool confere(const QChar *p, const QChar *pf, const QChar *s, const QChar *sf)
-{
-    while (p < pf) {
-        const QChar c = *p;
-        if (c == u'*') {
-            while (p < pf && *p == u'*')
-                ++p;
-            if (p == pf)
-                return true;
-            for (const QChar *t = s; t <= sf; ++t)
-                if (confere(p, pf, t, sf))
-                    return true;
-            return false;
-        }
-        if (s == sf)
-            return false;
-        if (c == u'?') {
-            ++p; ++s;
-        } else if (c == u'#') {
-            if (!s->isDigit())
-                return false;
-            ++p; ++s;
-        } else if (c == u'[') {
-            const QChar *fim = p + 1;
-            while (fim < pf && *fim != u']')
-                ++fim;
-            if (fim == pf) { // an unclosed bracket is the character itself
-                if (s->toCaseFolded() != c)
-                    return false;
-                ++p; ++s;
-                continue;
-            }
-            const QChar *k = p + 1;
-            bool nega = false;
-            if (k < fim && *k == u'!' && k + 1 < fim) { nega = true; ++k; }
-            const QChar sc = s->toCaseFolded();
-            bool achou = false;
-            for (; k < fim; ++k) {
-                if (k + 2 < fim && k[1] == u'-') {
-                    const QChar a = k->toCaseFolded(), b = k[2].toCaseFolded();
-                    if (sc >= a && sc <= b)
-                        achou = true;
-                    k += 2;
-                } else if (k->toCaseFolded() == sc) {
-                    achou = true;
-                }
-            }
-            if (achou == nega)
-                return false;
-            p = fim + 1; ++s;
-        } else {
-            if (c.toCaseFolded() != s->toCaseFolded())
-                return false;
-            ++p; ++s;
-        }
-    }
-    return s == sf;
-}
-
 void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (algumNulo(argc, argv)) { sqlite3_result_null(ctx); return; }
-    const QString padrao = argTexto(argv[0]);
-    const QString texto = argTexto(argv[1]);
-    const bool ok = confere(padrao.constData(), padrao.constData() + padrao.size(),
-                            texto.constData(), texto.constData() + texto.size());
-    sqlite3_result_int(ctx, ok ? -1 : 0);
+    // True is -1, as the engine's comparisons give.
+    sqlite3_result_int(ctx, comparaLike(argTexto(argv[0]), argTexto(argv[1])) ? -1 : 0);
 }
 
 void fnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -394,6 +334,7 @@ void fnCStr(sqlite3_context *c, int n, sqlite3_value **a) { numerica(c, n, a, [c
 void fnUCase(sqlite3_context *c, int n, sqlite3_value **a) { numerica(c, n, a, [c](const rt::Variant &v) { resultaTexto(c, v.toString().toUpper()); }); }
 void fnLCase(sqlite3_context *c, int n, sqlite3_value **a) { numerica(c, n, a, [c](const rt::Variant &v) { resultaTexto(c, v.toString().toLower()); }); }
 
+void fnIsNull(sqlite3_context *c, int, sqlite3_value **a) { sqlite3_result_int(c, sqlite3_value_type(a[0]) == SQLITE_NULL ? -1 : 0); }
 void fnDate(sqlite3_context *c, int, sqlite3_value **) { sqlite3_result_double(c, rt::OleDate::today().serial()); }
 void fnNow(sqlite3_context *c, int, sqlite3_value **) { sqlite3_result_double(c, rt::OleDate::now().serial()); }
 
@@ -428,6 +369,7 @@ void registraFuncoes(sqlite3 *db)
         {"jet_cstr", 1, fnCStr, 0},
         {"jet_ucase", 1, fnUCase, 0},
         {"jet_lcase", 1, fnLCase, 0},
+        {"jet_isnull", 1, fnIsNull, 0},
         {"jet_date", 0, fnDate, 0},
         {"jet_now", 0, fnNow, 0},
         {"jet_year", 1, fnParteData, 0},
@@ -485,9 +427,9 @@ DaoError erroDe(sqlite3 *db, int rc)
     case SQLITE_CORRUPT:
         return DaoError(ErrArquivoCorrompido, descricaoErroMotor(ErrArquivoCorrompido));
     case SQLITE_IOERR:
-        return DaoError(3043, descricaoErroMotor(3043));
+        return DaoError(ErrDiscoOuRede, descricaoErroMotor(ErrDiscoOuRede));
     case SQLITE_NOMEM:
-        return DaoError(7, QStringLiteral("Out of memory"));
+        return DaoError(ErrSemMemoria, descricaoErroMotor(ErrSemMemoria));
     default:
         break;
     }
@@ -498,13 +440,62 @@ DaoError erroDe(sqlite3 *db, int rc)
     if (msg.contains(QLatin1String("no such column")))
         return DaoError(ErrParametros, descricaoErroMotor(ErrParametros, QStringLiteral("1")));
     if (const QString f = depois("no such function:"); !f.isEmpty())
-        return DaoError(3085, descricaoErroMotor(3085, f));
+        return DaoError(ErrFuncaoIndefinida, descricaoErroMotor(ErrFuncaoIndefinida, f));
     if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input"))
         || msg.contains(QLatin1String("unrecognized token")))
         return DaoError(ErrSintaxeExpressao, descricaoErroMotor(ErrSintaxeExpressao, msg));
     if (msg.contains(QLatin1String("already exists")))
         return DaoError(ErrTabelaExiste, descricaoErroMotor(ErrTabelaExiste, depois("table")));
     return DaoError(ErrInterno, descricaoErroMotor(ErrInterno, msg));
+}
+
+// A rollback journal's closing record names the super-journal of the commit it belongs to:
+// the name, its length (4 bytes, big-endian), a checksum (4) and a magic number (8). Empty when
+// the journal names none.
+QString superJournalNomeado(const QString &journal)
+{
+    static const unsigned char magica[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 16 || !f.seek(f.size() - 16))
+        return {};
+    const QByteArray fim = f.read(16);
+    if (fim.size() != 16 || std::memcmp(fim.constData() + 8, magica, 8) != 0)
+        return {};
+    const qint64 tamanho = qFromBigEndian<quint32>(fim.constData());
+    if (tamanho == 0 || tamanho > f.size() - 16 || tamanho > 65536 || !f.seek(f.size() - 16 - tamanho))
+        return {};
+    return QFile::decodeName(f.read(tamanho));
+}
+
+// A commit over several files first writes a super-journal beside the main file, listing the
+// files' journals, and then names it in each of them. A program killed before the naming leaves
+// the super-journal behind for good: nothing will ever read or remove it. Removes those, keeping
+// any that a journal still names (its commit is rolled back when that file is next opened) and
+// any written in the last minute (another program of the user may be committing right now).
+void removeSuperJournaisOrfaos(const QString &arquivoPrincipal)
+{
+    const QFileInfo principal(arquivoPrincipal);
+    const QString prefixo = principal.fileName() + QStringLiteral("-mj");
+    static const QRegularExpression sufixo(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-F]{6}9[0-9A-F]{2}")));
+    const QDateTime limite = QDateTime::currentDateTime().addSecs(-60);
+    const QFileInfoList arquivos = principal.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo &sj : arquivos) {
+        if (!sj.fileName().startsWith(prefixo) || !sufixo.match(QStringView(sj.fileName()).mid(prefixo.size())).hasMatch()
+            || sj.lastModified() > limite)
+            continue;
+        QFile f(sj.filePath());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        bool nomeado = false;
+        for (const QByteArray &journal : f.read(1 << 20).split('\0'))
+            if (!journal.isEmpty()) {
+                const QString nome = superJournalNomeado(QFile::decodeName(journal));
+                nomeado = nomeado || (!nome.isEmpty() && QFileInfo(nome).canonicalFilePath() == sj.canonicalFilePath());
+            }
+        f.close();
+        if (!nomeado)
+            QFile::remove(sj.filePath()); // on failure it stays for a later start: only a few bytes
+    }
 }
 
 } // namespace
@@ -514,6 +505,7 @@ DaoError erroDe(sqlite3 *db, int rc)
 Conexao::Conexao(const QString &arquivoPrincipal)
 {
     QDir().mkpath(QFileInfo(arquivoPrincipal).absolutePath());
+    removeSuperJournaisOrfaos(arquivoPrincipal);
     const QByteArray f = QFileInfo(arquivoPrincipal).absoluteFilePath().toUtf8();
     const int rc = sqlite3_open_v2(f.constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
@@ -554,26 +546,31 @@ Comando Conexao::prepara(const QString &sql)
         it->pop_back();
         return Comando(this, s, sql);
     }
-    const QByteArray u = sql.toUtf8();
-    sqlite3_stmt *s = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
-    if (rc != SQLITE_OK)
-        falha(rc);
-    if (!s) // only blanks or comments
-        lanca(ErrSintaxeExpressao, sql);
-    return Comando(this, s, sql);
+    return Comando(this, compila(sql, SQLITE_PREPARE_PERSISTENT), sql);
 }
 
 Comando Conexao::preparaAvulso(const QString &sql)
 {
+    return Comando(this, compila(sql, 0), QString());
+}
+
+sqlite3_stmt *Conexao::compila(const QString &sql, unsigned opcoes)
+{
     const QByteArray u = sql.toUtf8();
     sqlite3_stmt *s = nullptr;
-    const int rc = sqlite3_prepare_v2(m_db, u.constData(), int(u.size()), &s, nullptr);
+    const char *resto = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, u.constData(), int(u.size()), opcoes, &s, &resto);
     if (rc != SQLITE_OK)
         falha(rc);
-    if (!s)
+    if (!s) // only blanks or comments
         lanca(ErrSintaxeExpressao, sql);
-    return Comando(this, s, QString());
+    // One statement per command: a second one would be silently left out.
+    for (const char *p = resto; p && p < u.constData() + u.size(); ++p)
+        if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') {
+            sqlite3_finalize(s);
+            lanca(ErrTextoAposInstrucao);
+        }
+    return s;
 }
 
 void Conexao::devolve(const QString &chave, sqlite3_stmt *s)
@@ -634,6 +631,76 @@ void Conexao::desanexa(const QString &esquema)
 }
 
 // ---- dialect ----------------------------------------------------------------------------------
+
+namespace {
+
+// Whether the pattern element at p (one character, ?, # or a [set]) takes the character c;
+// `fim` gets the element's end.
+bool elementoAceita(const QChar *p, const QChar *pf, QChar c, const QChar **fim)
+{
+    *fim = p + 1;
+    if (*p == u'?')
+        return true;
+    if (*p == u'#')
+        return c.isDigit();
+    const QChar cc = c.toCaseFolded();
+    if (*p != u'[')
+        return p->toCaseFolded() == cc;
+    const QChar *fecha = p + 1;
+    while (fecha < pf && *fecha != u']')
+        ++fecha;
+    if (fecha == pf) // an unclosed bracket is the character itself
+        return cc == u'[';
+    *fim = fecha + 1;
+    const QChar *k = p + 1;
+    bool nega = false;
+    if (k < fecha && *k == u'!' && k + 1 < fecha) {
+        nega = true;
+        ++k;
+    }
+    bool achou = false;
+    for (; k < fecha; ++k) {
+        if (k + 2 < fecha && k[1] == u'-') {
+            achou = achou || (cc >= k->toCaseFolded() && cc <= k[2].toCaseFolded());
+            k += 2;
+        } else {
+            achou = achou || k->toCaseFolded() == cc;
+        }
+    }
+    return achou != nega;
+}
+
+} // namespace
+
+bool comparaLike(const QString &padrao, const QString &texto)
+{
+    // Two pointers: every element but * takes exactly one character, so on a mismatch only the
+    // last * needs to take one character more. Time is bounded by pattern × text, never
+    // exponential however many * the pattern holds.
+    const QChar *p = padrao.constData(), *const pf = p + padrao.size();
+    const QChar *s = texto.constData(), *const sf = s + texto.size();
+    const QChar *estrela = nullptr, *retoma = nullptr;
+    while (s < sf) {
+        const QChar *fim = nullptr;
+        if (p < pf && *p == u'*') {
+            while (p < pf && *p == u'*')
+                ++p;
+            estrela = p;
+            retoma = s;
+        } else if (p < pf && elementoAceita(p, pf, *s, &fim)) {
+            p = fim;
+            ++s;
+        } else if (estrela) {
+            p = estrela;
+            s = ++retoma;
+        } else {
+            return false;
+        }
+    }
+    while (p < pf && *p == u'*')
+        ++p;
+    return p == pf;
+}
 
 QString citaNome(const QString &nome)
 {
@@ -715,7 +782,7 @@ int tamanhoPadrao(int tipoJet)
 
 QString mensagemGatilho(int numero, const QString &descricao)
 {
-    return QStringLiteral("dao:%1:%2").arg(numero).arg(descricao);
+    return QStringLiteral("dao:") + QString::number(numero) + u':' + descricao;
 }
 
 // ---- schema statements -----------------------------------------------------------------------
@@ -779,22 +846,21 @@ QStringList ddlGatilhosValidacao(const QString &esquema, const InfoTabela &t)
         if (ix.primario)
             chavePrimaria << ix.campos;
     for (const InfoCampo &c : t.campos) {
+        // Names are spliced by concatenation only: a name may hold "%1" itself.
         const QString col = QStringLiteral("NEW.") + citaNome(c.nome);
         const QString ref = t.nome + u'.' + c.nome;
         if (c.tipo == 10 && c.tamanho > 0)
             verificacoes << levanta(ErrCampoPequeno, descricaoErroMotor(ErrCampoPequeno))
-                                + QStringLiteral(" WHERE length(%1) > %2").arg(col).arg(c.tamanho);
+                                + QStringLiteral(" WHERE length(") + col + QStringLiteral(") > ") + QString::number(c.tamanho);
         if (tipoTexto(c.tipo) && !c.permiteVazio)
-            verificacoes << levanta(ErrTamanhoZero, descricaoErroMotor(ErrTamanhoZero, ref)) + QStringLiteral(" WHERE %1 = ''").arg(col);
+            verificacoes << levanta(ErrTamanhoZero, descricaoErroMotor(ErrTamanhoZero, ref)) + QStringLiteral(" WHERE ") + col + QStringLiteral(" = ''");
         if (c.requerido)
-            verificacoes << levanta(3314, descricaoErroMotor(3314, ref)) + QStringLiteral(" WHERE %1 IS NULL").arg(col);
+            verificacoes << levanta(ErrCampoRequerido, descricaoErroMotor(ErrCampoRequerido, ref)) + QStringLiteral(" WHERE ") + col + QStringLiteral(" IS NULL");
         if (chavePrimaria.contains(c.nome, Qt::CaseInsensitive) && !c.rowid)
-            verificacoes << levanta(ErrNuloNaChave, descricaoErroMotor(ErrNuloNaChave)) + QStringLiteral(" WHERE %1 IS NULL").arg(col);
+            verificacoes << levanta(ErrNuloNaChave, descricaoErroMotor(ErrNuloNaChave)) + QStringLiteral(" WHERE ") + col + QStringLiteral(" IS NULL");
         if (!c.regra.trimmed().isEmpty()) {
-            const QString texto = !c.textoRegra.isEmpty() ? c.textoRegra
-                : QStringLiteral("One or more values are prohibited by the validation rule '%1' set for '%2'.").arg(c.regra, ref);
-            verificacoes << levanta(ErrRegraValidacao, texto)
-                                + QStringLiteral(" WHERE (%1) = 0").arg(traduzRegraJet(c.regra, col));
+            const QString texto = !c.textoRegra.isEmpty() ? c.textoRegra : descricaoErroMotor(ErrRegraValidacao, c.regra, ref);
+            verificacoes << levanta(ErrRegraValidacao, texto) + QStringLiteral(" WHERE (") + traduzRegraJet(c.regra, col) + QStringLiteral(") = 0");
         }
     }
     QStringList r = ddlRemoveGatilhosValidacao(esquema, t.nome);

@@ -107,6 +107,7 @@ public:
     Conexao(const Conexao &) = delete;
     Conexao &operator=(const Conexao &) = delete;
 
+    // One statement each: text after it raises 3142.
     Comando prepara(const QString &sql);              // cached: prepared once, reused
     Comando preparaAvulso(const QString &sql);        // not cached (statements with literals)
     void executa(const QString &sql);                 // one statement or several, no results
@@ -124,6 +125,7 @@ public:
 
 private:
     friend class Comando;
+    sqlite3_stmt *compila(const QString &sql, unsigned opcoes);   // exactly one statement
     void devolve(const QString &chave, sqlite3_stmt *s);
     sqlite3 *m_db = nullptr;
     QHash<QString, std::vector<sqlite3_stmt *>> m_cache;
@@ -134,6 +136,10 @@ private:
 QString citaNome(const QString &nome);                // "name" with quotes doubled
 QString citaTexto(const QString &texto);              // 'text' with quotes doubled
 QString nomeQualificado(const QString &esquema, const QString &tabela);
+
+// The engine's LIKE: * any run, ? one character, # one digit, [abc] [a-z] [!abc] a set; letter
+// case ignored.
+bool comparaLike(const QString &padrao, const QString &texto);
 
 // Declared column type of a field type, and back.
 QString tipoDeclaradoDe(int tipoJet, int tamanho);

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include <unistd.h>
 
 using namespace faturon::dao;
@@ -66,6 +68,39 @@ TEST_F(Motor, FileWithoutWritePermissionOpensReadOnly)
     Database ro = motor->OpenDatabase(arquivo(QStringLiteral("ro.db")));
     EXPECT_FALSE(ro.Updatable());
     EXPECT_EQ(erroDe([&] { ro.Execute(QStringLiteral("DELETE FROM Produtos")); }), ErrSomenteLeitura);
+}
+
+// The layer's descriptions are the program's own texts, shown inside Portuguese sentences.
+TEST_F(Motor, ErrorDescriptionsArePortugueseAndKeepTheirNumbers)
+{
+    Database db = novoBanco();
+    criaProdutos(db);
+    Database copia = novoBanco(QStringLiteral("ro.db"));
+    criaProdutos(copia);
+    copia.Close();
+    Database ro = motor->OpenDatabase(arquivo(QStringLiteral("ro.db")), false, true);
+    const struct { std::function<void()> acao; int numero; const char *texto; } casos[] = {
+        {[&] { db.OpenRecordset(QStringLiteral("SELECT * FROM Contas"), dbOpenSnapshot); }, ErrTabelaDesconhecida,
+         "O mecanismo de banco de dados não encontra a tabela ou consulta de entrada 'Contas'."},
+        {[&] { ro.Execute(QStringLiteral("DELETE FROM Produtos")); }, ErrSomenteLeitura,
+         "Não é possível atualizar. A base de dados ou o objeto é somente leitura."},
+        {[&] { db.TableDefs()[QStringLiteral("Produtos")].Fields()[QStringLiteral("Nada")]; }, ErrItemNaoEncontrado,
+         "Item não encontrado nesta coleção."},
+        // An argument holding a placeholder of its own is shown as it stands.
+        {[&] { db.OpenRecordset(QStringLiteral("Taxa%1%2"), dbOpenTable); }, ErrTabelaDesconhecida,
+         "O mecanismo de banco de dados não encontra a tabela ou consulta de entrada 'Taxa%1%2'."},
+    };
+    for (const auto &c : casos) {
+        try {
+            c.acao();
+            ADD_FAILURE() << c.texto;
+        } catch (const DaoError &e) {
+            EXPECT_EQ(e.number(), c.numero);
+            EXPECT_EQ(e.description(), QString::fromUtf8(c.texto));
+            ASSERT_EQ(motor->Errors().size(), 1u);
+            EXPECT_EQ(motor->ErrorDescriptions().value(0), QString::fromUtf8(c.texto));
+        }
+    }
 }
 
 TEST_F(Motor, ReadOnlyFilesAndReopening)

@@ -183,6 +183,26 @@ TEST_F(Recordsets, OptimisticLockingDetectsAChangeSinceEdit)
     a.CancelUpdate();
 }
 
+// The suite's files are shared: another program may delete the row between Edit and Update.
+TEST_F(Recordsets, ARowDeletedByAnotherProgramSinceEditIsNotWritten)
+{
+    Recordset a = db.OpenRecordset(QStringLiteral("SELECT * FROM Produtos WHERE Codigo = 30"), dbOpenDynaset);
+    a.Edit();
+    {
+        Engine outro(arquivo(QStringLiteral("outro-workspace.db")));
+        Database alheio = outro.OpenDatabase(arquivo(QStringLiteral("estoque.db")));
+        alheio.Execute(QStringLiteral("DELETE FROM Produtos WHERE Codigo = 30"), dbFailOnError);
+        ASSERT_EQ(alheio.RecordsAffected(), 1);
+    }
+    a.SetValue(QStringLiteral("Descricao"), QStringLiteral("Perdida"));
+    EXPECT_EQ(erroDe([&] { a.Update(); }), ErrRegistroExcluido);
+    a.CancelUpdate();
+    Recordset todos = db.OpenRecordset(QStringLiteral("SELECT Count(*) FROM Produtos WHERE Codigo = 30 OR Descricao = 'Perdida'"),
+                                       dbOpenSnapshot);
+    EXPECT_EQ(todos.Value(0).toLong(), 0);
+    EXPECT_EQ(db.TableDefs()[QStringLiteral("Produtos")].RecordCount(), 4);
+}
+
 struct CasoCriterio {
     const char *criterio;
     QStringList esperado;   // FindFirst then FindNext until no match

@@ -96,6 +96,17 @@ TEST_F(Esquema, FieldPropertiesAreStoredAndReadBack)
     EXPECT_EQ(erroDe([&] { db.Execute(QStringLiteral("UPDATE Tipos SET Largura = 7")); }), ErrRegraValidacao);
     db.Execute(QStringLiteral("UPDATE Tipos SET Largura = Null"));
     EXPECT_EQ(erroDe([&] { lida.Fields()[QStringLiteral("Largura")].SetType(dbText); }), ErrOperacaoInvalida);
+
+    // A field made required refuses Null from then on, by recordset and by SQL alike.
+    lida.Fields()[QStringLiteral("T10")].SetRequired(true);
+    EXPECT_TRUE(db.TableDefs()[QStringLiteral("Tipos")].Fields()[QStringLiteral("T10")].Required());
+    rs.AddNew();
+    rs.SetValue(QStringLiteral("Largura"), 3);
+    EXPECT_EQ(erroDe([&] { rs.Update(); }), ErrCampoRequerido);
+    rs.SetValue(QStringLiteral("T10"), QStringLiteral("ok"));
+    rs.Update();
+    EXPECT_EQ(erroDe([&] { db.Execute(QStringLiteral("UPDATE Tipos SET T10 = Null"), dbFailOnError); }), ErrCampoRequerido);
+    EXPECT_EQ(conta(QStringLiteral("SELECT Count(*) FROM Tipos WHERE T10 IS NULL")), 1);   // the row from before the rule
 }
 
 TEST_F(Esquema, LookupsRaiseNotFound)

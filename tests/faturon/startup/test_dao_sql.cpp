@@ -3,6 +3,8 @@
 
 #include "test_dao_fixture.h"
 
+#include "faturon/startup/sqlitebackend_p.h"
+
 using namespace faturon::dao;
 using faturon::dao::teste::BancoTeste;
 using faturon::dao::teste::erroDe;
@@ -83,6 +85,8 @@ TEST_F(Sql, DialectFunctionsAndLiterals)
         {"SELECT Count(*) FROM Produtos WHERE Cadastro IS NULL OR Cadastro < #12/31/2030#", "4"},
         {"SELECT Nz(Obs, 'sem') FROM Produtos WHERE Codigo = 2", "sem"},
         {"SELECT DISTINCTROW Descricao FROM Produtos WHERE Empresa = 2", "Martelo"},
+        {"SELECT IIf(IsNull(Obs), 'vazio', Obs) FROM Produtos WHERE Codigo = 2", "vazio"},
+        {"SELECT 5--3 FROM Produtos WHERE Codigo = 2", "8"},   // minus minus, not a comment
     };
     for (const auto &c : casos)
         EXPECT_EQ(consulta(QString::fromUtf8(c.sql)).toString(), QString::fromUtf8(c.esperado)) << c.sql;
@@ -201,6 +205,109 @@ TEST_F(Sql, AddNewOnATwoTableJoinInsertsIntoEachTableSet)
                                        dbOpenDynaset);
     EXPECT_FALSE(grupo.Updatable());
     EXPECT_EQ(grupo.Value(QStringLiteral("QtdSaida")).toDouble(), 7.0);
+}
+
+// Names are the user's: "%1" and "]" in them are plain characters to the layer's own SQL.
+TEST_F(Sql, NamesWithPercentSignsAndBracketsKeepTheirRules)
+{
+    const QString tabela = QStringLiteral("Cotas]%1");
+    TableDef t = db.CreateTableDef(tabela);
+    Field nome = t.CreateField(QStringLiteral("Nome%1"), dbText, 5);
+    nome.SetRequired(true);
+    t.Fields().Append(nome);
+    Field valor = t.CreateField(QStringLiteral("Valor%2"), dbDouble);
+    valor.SetValidationRule(QStringLiteral(">=0"));
+    t.Fields().Append(valor);
+    db.TableDefs().Append(t);
+
+    Recordset rs = db.OpenRecordset(tabela, dbOpenDynaset);
+    ASSERT_TRUE(rs.Updatable());
+    auto grava = [&](const rt::Variant &n, double v) {
+        return erroDe([&] {
+            rs.AddNew();
+            rs.SetValue(QStringLiteral("Nome%1"), n);
+            rs.SetValue(QStringLiteral("Valor%2"), v);
+            rs.Update();
+        });
+    };
+    EXPECT_EQ(grava(QStringLiteral("abcde"), 1), 0);
+    EXPECT_EQ(grava(QStringLiteral("abcdef"), 1), ErrCampoPequeno);
+    rs.CancelUpdate();
+    EXPECT_EQ(grava(rt::Variant::null(), 1), ErrCampoRequerido);
+    rs.CancelUpdate();
+    EXPECT_EQ(grava(QStringLiteral("x"), -1), ErrRegraValidacao);
+    rs.CancelUpdate();
+
+    rs.MoveFirst();
+    rs.Edit();
+    rs.SetValue(QStringLiteral("Valor%2"), 7);
+    rs.Update();
+    EXPECT_EQ(consulta(QStringLiteral("SELECT [Valor%2] FROM [Cotas]]%1] WHERE [Nome%1] = 'abcde'")).toDouble(), 7.0);
+    EXPECT_EQ(erroDe([&] { db.Execute(QStringLiteral("UPDATE [Cotas]]%1] SET [Nome%1] = 'longo demais'"), dbFailOnError); }),
+              ErrCampoPequeno);
+}
+
+TEST_F(Sql, TextAfterTheStatementIsRefusedAndNothingRuns)
+{
+    EXPECT_EQ(erroDe([&] { db.Execute(QStringLiteral("DELETE FROM Produtos; DROP TABLE Produtos")); }), ErrTextoAposInstrucao);
+    EXPECT_EQ(erroDe([&] { db.Execute(QStringLiteral("DELETE FROM Produtos;DELETE FROM Produtos;")); }), ErrTextoAposInstrucao);
+    EXPECT_EQ(erroDe([&] { db.OpenRecordset(QStringLiteral("SELECT * FROM Produtos; DELETE FROM Produtos"), dbOpenSnapshot); }),
+              ErrTextoAposInstrucao);
+    EXPECT_EQ(consulta(QStringLiteral("SELECT Count(*) FROM Produtos")).toLong(), 4);
+    // A closing ";" and blanks are part of the statement, and a ";" inside a text is only text.
+    db.Execute(QStringLiteral("UPDATE Produtos SET Obs = 'a; b' WHERE Codigo = 2 ;  \n"), dbFailOnError);
+    EXPECT_EQ(db.RecordsAffected(), 1);
+    EXPECT_EQ(consulta(QStringLiteral("SELECT Obs FROM Produtos WHERE Codigo = 2;")).toString(), QStringLiteral("a; b"));
+    // A criteria cannot close its expression and start another statement either.
+    Recordset rs = db.OpenRecordset(QStringLiteral("Produtos"), dbOpenDynaset);
+    EXPECT_EQ(erroDe([&] { rs.FindFirst(QStringLiteral("Codigo = 1);(1")); }), ErrTextoAposInstrucao);
+}
+
+// Any other name before "(" would reach the store as a function of its own (randomblob(2e9)
+// allocates two gigabytes): queries, changes and criteria refuse it before it runs.
+TEST_F(Sql, OnlyTheEngineFunctionsAreAccepted)
+{
+    EXPECT_EQ(erroDe([&] { db.OpenRecordset(QStringLiteral("SELECT randomblob(2e9) FROM Produtos"), dbOpenSnapshot); }),
+              ErrFuncaoIndefinida);
+    EXPECT_EQ(erroDe([&] { db.Execute(QStringLiteral("UPDATE Produtos SET Obs = hex(Descricao)")); }), ErrFuncaoIndefinida);
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Produtos"), dbOpenDynaset);
+    try {
+        rs.FindFirst(QStringLiteral("length(randomblob(2e9)) > 0"));
+        FAIL() << "an unknown function reached the store";
+    } catch (const DaoError &e) {
+        EXPECT_EQ(e.number(), ErrFuncaoIndefinida);
+        EXPECT_EQ(e.description(), QString::fromUtf8("Função 'length' não definida na expressão."));
+    }
+    EXPECT_EQ(consulta(QStringLiteral("SELECT Count(*) FROM Produtos WHERE Obs IS NULL")).toLong(), 4);
+    rs.FindFirst(QStringLiteral("Len(Descricao) = 5 AND UCase(Left(Descricao, 1)) = 'P'"));
+    EXPECT_EQ(rs.Value(QStringLiteral("Descricao")).toString(), QStringLiteral("Porca"));
+}
+
+TEST(Like, TheEngineWildcards)
+{
+    using faturon::dao::detail::comparaLike;
+    const struct { const char *padrao, *texto; bool confere; } casos[] = {
+        {"", "", true}, {"", "a", false}, {"*", "", true}, {"*", "qualquer", true},
+        {"abc", "ABC", true}, {"ab", "abc", false}, {"abc", "ab", false},
+        {"a?c", "abc", true}, {"a?c", "ac", false}, {"#", "7", true}, {"#", "x", false}, {"##", "7", false},
+        {"*b", "aab", true}, {"*b", "aba", false}, {"a*b*c", "axxbyyc", true}, {"a*b*c", "axxcyyb", false},
+        {"*a*a*b", "aaab", true}, {"*ab*ab", "abxab", true}, {"*ab*ab", "abab", true}, {"*ab*ab", "aba", false},
+        {"[a-m]*", "Limão", true}, {"[!a-m]*", "Limão", false}, {"[!a-m]*", "Pera", true},
+        {"[abc]x", "bx", true}, {"[abc]x", "dx", false}, {"[*]", "*", true}, {"[#]#", "#5", true},
+        {"[[]*", "[x", true}, {"[x", "[x", true}, {"[x", "x", false}, {"50%", "50%", true}, {"a_b", "axb", false},
+        {"ç*", "Çedilha", true}, {"**?", "a", true}, {"?*?", "a", false},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(comparaLike(QString::fromUtf8(c.padrao), QString::fromUtf8(c.texto)), c.confere) << c.padrao << " ~ " << c.texto;
+}
+
+TEST_F(Sql, LikeWithManyStarsFinishesOnLongTexts)
+{
+    Recordset rs = db.OpenRecordset(QStringLiteral("Produtos"), dbOpenTable);
+    insereProduto(rs, 5, 1, QString(40, u'a'));
+    const QString estrelas = QStringLiteral("*a").repeated(10);
+    EXPECT_EQ(consulta(QStringLiteral("SELECT Count(*) FROM Produtos WHERE Descricao LIKE '") + estrelas + QStringLiteral("*b'")).toLong(), 0);
+    EXPECT_EQ(consulta(QStringLiteral("SELECT Count(*) FROM Produtos WHERE Descricao LIKE '") + estrelas + QStringLiteral("*'")).toLong(), 1);
 }
 
 } // namespace
