@@ -2,9 +2,9 @@
 
 #include "faturon/startup/pastaprograma.h"
 #include "runtime/cp1252.h"
+#include "runtime/safesave.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace faturon {
 
@@ -174,7 +174,7 @@ bool ArquivoIni::salva() const
             texto += m_quebra;
         }
         const QByteArray bytes = rt::toCp1252(texto);
-        QSaveFile f(m_caminho);
+        rt::SafeSaveFile f(m_caminho);
         if (m_caminho.isEmpty() || !f.open(QIODevice::WriteOnly))
             return false;
         if (f.write(bytes) != bytes.size()) {
