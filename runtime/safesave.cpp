@@ -85,9 +85,9 @@ QString resolveSaveTarget(const QString &name, QString *error)
             return refuse(QStringLiteral("%1: %2").arg(name, systemError(ELOOP)));
         const QString folder = done.isEmpty() ? QStringLiteral("/") : done;
         if (!mayFollow(st, folder))
-            return refuse(QStringLiteral("%1 is not saved: %2 is a symbolic link that another user owns in the "
-                                         "shared folder %3.")
-                              .arg(name, next, folder));
+            return refuse(QStringLiteral("%1 is a symbolic link that another user owns in the shared folder %2; "
+                                         "it is not followed.")
+                              .arg(next, folder));
         const QByteArray target = linkTarget(native, st.st_size);
         if (target.isEmpty())
             return refuse(QStringLiteral("%1: %2").arg(next, systemError(errno)));
