@@ -2,9 +2,9 @@
 
 #include "faturon/startup/pastaprograma.h"
 #include "runtime/cp1252.h"
+#include "runtime/safesave.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -222,7 +222,7 @@ bool ArquivoIni::salva() const
         const QByteArray bytes = m_codificacao == Codificacao::Cp1252 ? rt::toCp1252(texto)
             : m_codificacao == Codificacao::Utf8                      ? texto.toUtf8()
                                                                       : bomUtf8 + texto.toUtf8();
-        QSaveFile f(m_caminho);
+        rt::SafeSaveFile f(m_caminho);
         if (m_caminho.isEmpty() || !f.open(QIODevice::WriteOnly))
             return false;
         if (f.write(bytes) != bytes.size()) {

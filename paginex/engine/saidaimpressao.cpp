@@ -29,6 +29,10 @@ QString MensagemSaida(MotivoSaida motivo, int lingua)
          u"Rien à imprimer : aucune page de l'intervalle ne passe le choix des pages paires/impaires."},
         {u"Não há páginas a salvar.", u"There are no pages to save.", u"No hay páginas que guardar.",
          u"Il n'y a aucune page à enregistrer."},
+        {u"A impressora não concluiu o trabalho: nada foi impresso.",
+         u"The printer could not finish the job: nothing was printed.",
+         u"La impresora no pudo terminar el trabajo: no se imprimió nada.",
+         u"L'imprimante n'a pas pu terminer le travail : rien n'a été imprimé."},
     };
     const int l = lingua >= 0 && lingua <= 3 ? lingua : 0;
     return QString::fromUtf16(textos[motivo][l]);
@@ -197,10 +201,12 @@ void SaidaImpressao::Finaliza(qint32 pagina)
         m_mensagem = semPaginas();
         cancelar = true;
     }
-    if (cancelar)
+    if (cancelar) {
         Cancela();
-    else
-        m_impressora.endDoc();
+    } else if (!m_impressora.endDoc()) {
+        m_mensagem = MensagemSaida(msgFimFalhou, LinguaInterface);
+        m_cancelada = true;
+    }
     restaura();
 }
 

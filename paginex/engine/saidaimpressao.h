@@ -24,7 +24,14 @@ bool SalvaPaginas(PgxFile &arquivo, const QString &nome, QString &erro, qint32 d
 
 // Why an output did nothing, in the interface language (0 Portuguese, 1 English, 2 Spanish,
 // 3 French).
-enum MotivoSaida { msgSemImpressora, msgTrabalhoRecusado, msgInicioAposFim, msgNenhumaPaginaPassa, msgSemPaginasSalvar };
+enum MotivoSaida {
+    msgSemImpressora,
+    msgTrabalhoRecusado,   // the printer refused to start the job
+    msgInicioAposFim,
+    msgNenhumaPaginaPassa,
+    msgSemPaginasSalvar,
+    msgFimFalhou,          // the printer failed to finish the job: nothing was printed
+};
 QString MensagemSaida(MotivoSaida motivo, int lingua);
 
 // A report's print settings as the print setup dialog edits them.
@@ -72,7 +79,8 @@ public:
     // Outputs (or skips by the filter) one page. False when the page cannot be handled yet or is
     // past the range; `cancelar` is set on a cancel or a drawing failure.
     bool ImprimePagina(qint32 pagina, bool &cancelar);
-    // Outputs the rest from `pagina` on, makes the copy passes and ends (or kills) the job.
+    // Outputs the rest from `pagina` on, makes the copy passes and ends (or kills) the job. A
+    // printer that fails to end the job leaves it cancelled, with Mensagem() saying so.
     void Finaliza(qint32 pagina);
     void Cancela();
 

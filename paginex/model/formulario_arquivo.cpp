@@ -4,12 +4,12 @@
 #include "paginex/model/reportmain.h"
 #include "paginex/model/reportsection.h"
 #include "runtime/rterror.h"
+#include "runtime/safesave.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
@@ -351,7 +351,7 @@ QByteArray FormularioParaJson(const Formulario &formulario)
 
 bool SalvaFormulario(const Formulario &formulario, const QString &arquivo, QString *erro)
 {
-    QSaveFile saida(arquivo);
+    rt::SafeSaveFile saida(arquivo);
     if (!saida.open(QIODevice::WriteOnly)) {
         if (erro)
             *erro = saida.errorString();

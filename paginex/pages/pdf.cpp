@@ -3,9 +3,9 @@
 #include "paginex/pages/pdf_dispositivo.h"
 #include "paginex/pages/pgxfile.h"
 #include "paginex/pages/pintor.h"
+#include "runtime/safesave.h"
 
 #include <QPainter>
-#include <QSaveFile>
 
 namespace pgx {
 
@@ -22,7 +22,7 @@ bool EscrevePdf(PgxFile &arquivo, const QString &nome, QString &erro, qint32 de,
         erro = QStringLiteral("no pages to write");
         return false;
     }
-    QSaveFile saida(nome);
+    rt::SafeSaveFile saida(nome);
     if (!saida.open(QIODevice::WriteOnly)) {
         erro = saida.errorString();
         return false;

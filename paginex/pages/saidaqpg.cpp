@@ -365,10 +365,7 @@ bool SaidaQpg::fecha(QString &erro)
 
 bool SaidaQpg::cancela()
 {
-    if (m_alvo.isOpen()) {
-        m_alvo.cancelWriting();
-        m_alvo.commit();   // with writing cancelled this only drops the temporary file
-    }
+    m_alvo.cancelWriting();
     return true;
 }
 

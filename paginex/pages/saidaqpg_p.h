@@ -4,9 +4,9 @@
 // replaces the target only when it is complete.
 
 #include "paginex/pages/pgxfile.h"
+#include "runtime/safesave.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <vector>
 
 namespace pgx {
@@ -33,7 +33,7 @@ private:
     };
 
     PgxFile *m_arquivo = nullptr;
-    QSaveFile m_alvo;
+    rt::SafeSaveFile m_alvo;
     QByteArray m_buffer;
     qsizetype m_usado = 0;
     qint64 m_posicao = 0;            // 1-based position of the next byte written

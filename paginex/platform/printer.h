@@ -97,7 +97,8 @@ public:
     virtual PrinterDefaults defaults() const = 0;
 
     // The print job. `beginDoc` opens it with its first page; drawing goes through `painter()`
-    // (active only during a job) in device pixels from the printable area's corner.
+    // (active only during a job) in device pixels from the printable area's corner. `endDoc`
+    // hands the finished job over; false means the job was lost, and the job is over either way.
     virtual bool beginDoc(const QString &title) = 0;
     virtual bool newPage() = 0;
     virtual bool endDoc() = 0;

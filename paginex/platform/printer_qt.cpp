@@ -371,7 +371,7 @@ bool QtPrinter::newPage()
 
 bool QtPrinter::endDoc()
 {
-    return m_painter.isActive() && m_painter.end();
+    return m_painter.isActive() && m_painter.end() && m_printer.printerState() != QPrinter::Error;
 }
 
 void QtPrinter::killDoc()

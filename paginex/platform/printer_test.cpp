@@ -160,7 +160,7 @@ int TestPrinter::vertRes() const
 
 bool TestPrinter::beginDoc(const QString &title)
 {
-    if (m_printing)
+    if (m_printing || m_failure == JobFailure::AtBegin)
         return false;
     m_pages.clear();
     m_pages.emplace_back();
@@ -187,8 +187,8 @@ bool TestPrinter::endDoc()
         return false;
     m_painter.end();
     m_printing = false;
-    m_finished = true;
-    return true;
+    m_finished = m_failure != JobFailure::AtEnd;
+    return m_finished;
 }
 
 void TestPrinter::killDoc()

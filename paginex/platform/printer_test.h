@@ -1,7 +1,8 @@
 #pragma once
 // A printer with fixed metrics for tests and headless runs: no print server, no driver. The
 // default one is A4 portrait at 600 dpi with 150-pixel (6.35 mm) unprintable borders on every
-// side; a job records each page as a QPicture in device pixels.
+// side; a job records each page as a QPicture in device pixels. It can be told to refuse jobs or
+// to lose them at the end, as a driver or spooler may.
 
 #include "paginex/platform/printer.h"
 
@@ -79,12 +80,16 @@ public:
     bool printing() const override { return m_printing; }
     QPainter *painter() override;
 
+    enum class JobFailure { None, AtBegin, AtEnd };
+    // AtBegin: beginDoc refuses the job. AtEnd: endDoc fails and the job is lost.
+    void setJobFailure(JobFailure failure) { m_failure = failure; }
+
     // What the last job produced.
     // Pages are complete once the job has ended.
     const std::vector<QPicture> &pages() const { return m_pages; }
     const QString &jobTitle() const { return m_title; }
     bool finished() const { return m_finished; }
-    bool killed() const { return m_killed; }
+    bool killed() const { return m_killed; }   // killDoc, not a failed end
 
 private:
     QSizeF portraitTwips() const;
@@ -99,6 +104,7 @@ private:
     int m_quality = 0;
     int m_duplex = 0;
     int m_copies = 1;
+    JobFailure m_failure = JobFailure::None;
     bool m_printing = false;
     bool m_finished = false;
     bool m_killed = false;

@@ -37,16 +37,26 @@ TEST(DadosEnviados, LayoutCobreOCatalogoNaFolha)
     const double largura = 240, altura = 305;   // continuous form, 12 inches long
     for (const RegistroSequencial &r : registros) {
         SCOPED_TRACE(r.linha());
-        const int codigo = *r.inteiro(0, {}, erro);
+        // Every value must read before it is used; `erro` names the one that did not.
+        const auto codigoLido = r.inteiro(0, QStringLiteral("code"), erro);
+        const auto repetido = r.inteiro(1, QStringLiteral("repeated code"), erro);
+        ASSERT_TRUE(codigoLido && repetido) << erro.motivo.toStdString();
+        ASSERT_TRUE(r.texto(2, QStringLiteral("name"), 50, erro).has_value()) << erro.motivo.toStdString();
+        const auto linhaLida = r.numero(3, QStringLiteral("row"), erro), colunaLida = r.numero(4, QStringLiteral("column"), erro);
+        const auto larguraLida = r.numero(5, QStringLiteral("width"), erro), alturaLida = r.numero(6, QStringLiteral("height"), erro);
+        ASSERT_TRUE(linhaLida && colunaLida && larguraLida && alturaLida) << erro.motivo.toStdString();
+        ASSERT_TRUE(r.logico(8, QStringLiteral("flag"), erro).has_value()) << erro.motivo.toStdString();
+        const auto alinhamento = r.byte(9, QStringLiteral("alignment"), erro);
+        const auto fonteLida = r.numero(10, QStringLiteral("font size"), erro);
+        ASSERT_TRUE(alinhamento && fonteLida) << erro.motivo.toStdString();
+
+        const int codigo = *codigoLido;
         EXPECT_FALSE(codigos.contains(codigo));
         codigos.insert(codigo);
-        EXPECT_EQ(*r.inteiro(1, {}, erro), codigo);
-        ASSERT_TRUE(r.texto(2, {}, 50, erro).has_value());
-        const double linha = *r.numero(3, {}, erro), coluna = *r.numero(4, {}, erro);
-        const double w = *r.numero(5, {}, erro), h = *r.numero(6, {}, erro);
-        ASSERT_TRUE(r.logico(8, {}, erro).has_value());
-        EXPECT_LE(*r.byte(9, {}, erro), 2);
-        const double fonte = *r.numero(10, {}, erro);
+        EXPECT_EQ(*repetido, codigo);
+        const double linha = *linhaLida, coluna = *colunaLida, w = *larguraLida, h = *alturaLida;
+        EXPECT_LE(*alinhamento, 2);
+        const double fonte = *fonteLida;
         EXPECT_GE(fonte, 6);
         EXPECT_LE(fonte, 14);
         if (codigo <= 0)
@@ -79,12 +89,16 @@ TEST(DadosEnviados, CodigosCFOP)
     QSet<QString> vistos;
     for (const RegistroSequencial &r : registros) {
         SCOPED_TRACE(r.linha());
-        const QString codigo = *r.texto(0, {}, 5, erro);
+        const auto codigoLido = r.texto(0, QStringLiteral("code"), 5, erro);
+        const auto descricao = r.texto(1, QStringLiteral("description"), 255, erro);
+        const auto aplicacao = r.texto(2, QStringLiteral("short name"), 255, erro);
+        ASSERT_TRUE(codigoLido && descricao && aplicacao) << erro.motivo.toStdString();
+        const QString &codigo = *codigoLido;
         EXPECT_TRUE(forma.match(codigo).hasMatch()) << codigo.toStdString();
         EXPECT_FALSE(vistos.contains(codigo));
         vistos.insert(codigo);
-        EXPECT_FALSE(r.texto(1, {}, 255, erro)->isEmpty());
-        EXPECT_FALSE(r.texto(2, {}, 255, erro)->isEmpty());
+        EXPECT_FALSE(descricao->isEmpty());
+        EXPECT_FALSE(aplicacao->isEmpty());
     }
     for (const char *c : {"5.102", "6.102", "1.102", "5.405", "5.949", "7.101"})
         EXPECT_TRUE(vistos.contains(QString::fromLatin1(c))) << c;

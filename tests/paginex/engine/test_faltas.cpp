@@ -1,7 +1,10 @@
 // Faults of the original run that are mended here, and forms that cannot be run.
 #include "motor_teste.h"
 
-#include "paginex/engine/medidortexto.h"
+#include "paginex/pages/pintor.h"
+
+#include <QImage>
+#include <QPainter>
 
 using namespace pgx;
 
@@ -120,10 +123,17 @@ TEST_F(MotorTeste, HorizontalColumnsOfDifferentHeightsNeverOverlap)
     ASSERT_EQ(itens.size(), 3u);
     EXPECT_EQ(itens[1].X, 2500);
     EXPECT_EQ(itens[1].Y, 0);
-    // The second row starts below the taller record of the first row.
+    // The second row starts right below the taller record of the first row as the page drawing
+    // sizes its stored item (at the screen's 15 twips per pixel).
+    QImage tela(1, 1, QImage::Format_RGB32);
+    QPainter p(&tela);
+    PgxPintor pintor(p, 15, 15);
+    const PgxFile &a = *engine.ArquivoTmp();
+    const QRect desenhado = pintor.medeAutoTamanho(itens[0], a.TextoDoItem(itens[0]), a);
+    EXPECT_EQ(desenhado.top(), 0);
+    EXPECT_GT(desenhado.height(), 300);
     EXPECT_EQ(itens[2].X, 0);
-    EXPECT_GT(itens[2].Y, 300);
-    EXPECT_EQ(itens[2].Y, int(MedidorTexto::altura(f->Font(), 1000, kLongo)));
+    EXPECT_EQ(itens[2].Y, desenhado.height());
 }
 
 TEST_F(MotorTeste, SummaryStandsAtTheTopOfTheBody)

@@ -2,11 +2,11 @@
 
 #include "paginex/platform/textos.h"
 #include "paginex/platform/utilitarios.h"
+#include "tests/support/respondemodal.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,11 @@ using namespace pgx;
 // Answers the next modal file dialog once it is up, with `nome` or with a cancel.
 void respondeDialogo(const QString &nome, bool aceita)
 {
-    QTimer::singleShot(0, [nome, aceita] {
-        auto *dialogo = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialogo)
-            return respondeDialogo(nome, aceita);
+    quandoAbrir<QFileDialog>([nome, aceita](QFileDialog &dialogo) {
         if (!aceita)
-            return dialogo->reject();
-        dialogo->selectFile(nome);
-        QMetaObject::invokeMethod(dialogo, "accept");
+            return dialogo.reject();
+        dialogo.selectFile(nome);
+        QMetaObject::invokeMethod(&dialogo, "accept");
     });
 }
 

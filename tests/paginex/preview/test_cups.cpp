@@ -46,21 +46,38 @@ QStringList pastasCupsPdf()
             QStringLiteral("/var/spool/cups-pdf/") + qEnvironmentVariable("USER")};
 }
 
-// The newest PDF under the output folders whose name contains `marca`, waiting for it.
+// The newest PDF under the output folders whose name contains `marca`.
+QString procuraPdf(const QString &marca)
+{
+    for (const QString &pasta : pastasCupsPdf()) {
+        const QFileInfoList l = QDir(pasta).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+        for (const QFileInfo &fi : l)
+            if (fi.fileName().contains(marca) && fi.size() > 0)
+                return fi.absoluteFilePath();
+    }
+    return {};
+}
+
+// Whether the queue "PDF" holds no unfinished job (lpstat -o lists one line per such job).
+bool filaVazia()
+{
+    int status = 0;
+    const QString jobs = roda(QStringLiteral("lpstat"), {QStringLiteral("-o"), QStringLiteral("PDF")}, &status);
+    return status == 0 && jobs.trimmed().isEmpty();
+}
+
+// The PDF of the job titled `marca` once it is complete: cups-pdf writes the file while the job
+// is still queued, so it counts only after the job has left the queue. At most a minute.
 QString esperaPdf(const QString &marca)
 {
     QElapsedTimer t;
     t.start();
+    QString pdf;
     while (t.elapsed() < 60000) {
-        for (const QString &pasta : pastasCupsPdf()) {
-            const QFileInfoList l = QDir(pasta).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
-            for (const QFileInfo &fi : l)
-                if (fi.fileName().contains(marca) && fi.size() > 0) {
-                    // Let the writer finish.
-                    QThread::msleep(500);
-                    return fi.absoluteFilePath();
-                }
-        }
+        if (pdf.isEmpty())
+            pdf = procuraPdf(marca);
+        if (!pdf.isEmpty() && filaVazia())
+            return pdf;
         QThread::msleep(200);
     }
     return {};
@@ -116,7 +133,8 @@ TEST(ImpressaoCups, TresPaginasDuasCopiasSoImpares)
     ASSERT_FALSE(s.cancelada());
 
     const QString pdf = esperaPdf(marca);
-    ASSERT_FALSE(pdf.isEmpty()) << "no PDF from cups-pdf in " << pastasCupsPdf().join(QLatin1String(", ")).toStdString();
+    ASSERT_FALSE(pdf.isEmpty()) << "no complete PDF from cups-pdf within a minute in "
+                                << pastasCupsPdf().join(QLatin1String(", ")).toStdString();
     // Pages 1 and 3, twice (collated: 1, 3, 1, 3).
     EXPECT_EQ(paginasDoPdf(pdf), 4);
 

@@ -1,9 +1,12 @@
-// Printer output of stored pages on the test printer: range, parity, copies, cancel, and the
-// print setup dialog's rules.
+// Printer output of stored pages on the test printer: range, parity, copies, cancel, a printer
+// that refuses or loses the job, and the print setup dialog's rules.
+#include "tests/paginex/engine/motor_teste.h"
+
 #include "paginex/pages/pgxfile.h"
 #include "paginex/platform/printer_test.h"
 #include "paginex/preview/frm_configurar.h"
 #include "paginex/engine/saidaimpressao.h"
+#include "tests/support/respondemodal.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,6 @@
 #include <QPicture>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <vector>
 
@@ -117,6 +119,69 @@ TEST(SaidaImpressao, CancelarMataOTrabalhoEDevolveOsDeslocamentos)
     EXPECT_TRUE(s.cancelada());
     EXPECT_TRUE(impressora.killed());
     EXPECT_EQ(f.MLeft, 720);
+}
+
+TEST(SaidaImpressao, ImpressoraQueRecusaOuPerdeOTrabalhoAvisaNaLinguaDoRelatorio)
+{
+    PgxFile f;
+    paginas(f, 2);
+    f.MLeft = 720;
+    TestPrinter impressora;
+
+    impressora.setJobFailure(TestPrinter::JobFailure::AtBegin);
+    SaidaImpressao recusada(f, impressora);
+    recusada.LinguaInterface = 1;
+    EXPECT_FALSE(recusada.Inicia());
+    EXPECT_EQ(recusada.Mensagem(), QStringLiteral("The printer did not accept the job."));
+    EXPECT_FALSE(impressora.printing());
+    EXPECT_EQ(f.MLeft, 720);
+
+    impressora.setJobFailure(TestPrinter::JobFailure::AtEnd);
+    SaidaImpressao perdida(f, impressora);
+    perdida.LinguaInterface = 3;
+    perdida.DeslocamentoEsq = 100;
+    ASSERT_TRUE(perdida.Inicia());
+    perdida.Finaliza(1);
+    EXPECT_EQ(perdida.Mensagem(), QStringLiteral("L'imprimante n'a pas pu terminer le travail : rien n'a été imprimé."));
+    EXPECT_TRUE(perdida.cancelada());   // not counted as printed
+    EXPECT_FALSE(impressora.finished());
+    EXPECT_FALSE(impressora.printing());
+    EXPECT_EQ(f.MLeft, 720);
+}
+
+// The same failures through the engine, whose message the preview shows to the user.
+class ImpressaoDoMotor : public MotorTeste {
+protected:
+    void TearDown() override
+    {
+        MotorTeste::TearDown();
+        setPrinters(nullptr);
+    }
+};
+
+TEST_F(ImpressaoDoMotor, TrabalhoRecusadoOuPerdidoChegaAoRelatorio)
+{
+    campo(secao(secDetalhe, 300), QStringLiteral("v"), 0);
+    linhas(3);
+    engine.LinguaInterface = 2;
+    ASSERT_TRUE(roda());
+    bool cancelar = false;
+
+    impressora->setJobFailure(TestPrinter::JobFailure::AtBegin);
+    EXPECT_FALSE(engine.IniciaImpressao(cancelar));
+    EXPECT_EQ(engine.MensagemImpressao(), QStringLiteral("La impresora no aceptó el trabajo."));
+
+    impressora->setJobFailure(TestPrinter::JobFailure::AtEnd);
+    ASSERT_TRUE(engine.IniciaImpressao(cancelar));
+    engine.FinalizaImpressao(1);
+    EXPECT_EQ(engine.MensagemImpressao(), QStringLiteral("La impresora no pudo terminar el trabajo: no se imprimió nada."));
+    EXPECT_FALSE(impressora->finished());
+
+    impressora->setJobFailure(TestPrinter::JobFailure::None);
+    ASSERT_TRUE(engine.IniciaImpressao(cancelar));
+    engine.FinalizaImpressao(1);
+    EXPECT_TRUE(engine.MensagemImpressao().isEmpty()) << engine.MensagemImpressao().toStdString();
+    EXPECT_TRUE(impressora->finished());
 }
 
 TEST(SaidaImpressao, DuranteAExecucaoComTotalDePaginasEsperaOFim)
@@ -225,13 +290,10 @@ namespace {
 // Presses Ok (or picks printer `indice` first) in the print setup dialog once it is open.
 void respondeDialogo(int indice)
 {
-    QTimer::singleShot(0, [indice] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        auto *f = static_cast<frm_Configurar *>(d);
+    quandoAbrir<frm_Configurar>([indice](frm_Configurar &f) {
         if (indice >= 0)
-            f->cmb_Printers->setCurrentIndex(indice);
-        f->cmd_Ok->click();
+            f.cmb_Printers->setCurrentIndex(indice);
+        f.cmd_Ok->click();
     });
 }
 } // namespace
