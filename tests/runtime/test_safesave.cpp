@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -102,9 +103,23 @@ TEST(SafeSave, LinksOfTheUserAreFollowedEverywhere)
 
 TEST(SafeSave, ALinkAnotherUserPlantedInASharedStickyFolderIsNotFollowed)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a link owned by another user can only be made by root (lchown), and these tests "
-                        "cannot switch user; the links of this user are checked in the test above";
+    if (::geteuid() != 0) {
+        // Only root can make a link another user owns (lchown): scripts/test, started as root,
+        // plants one before it runs the tests as an unprivileged user.
+        const QString plantado = qEnvironmentVariable("FATURON_TEST_PLANTED_LINK");
+        if (plantado.isEmpty())
+            GTEST_SKIP() << "a link owned by another user can only be made by root (lchown); run as root, "
+                            "or set FATURON_TEST_PLANTED_LINK as scripts/test does";
+        const QString alvo = QFileInfo(plantado).symLinkTarget();
+        ASSERT_FALSE(alvo.isEmpty()) << "not a link: " << plantado.toStdString();
+        escreve(alvo, "old");
+        QString erro;
+        EXPECT_FALSE(salva(plantado, "new", &erro));
+        EXPECT_EQ(le(alvo), QByteArray("old"));
+        EXPECT_TRUE(QFileInfo(plantado).isSymLink());
+        EXPECT_TRUE(erro.contains(QLatin1String("symbolic link that another user owns"))) << erro.toStdString();
+        return;
+    }
     const CasoLink casos[] = {
         {"planted in a shared sticky folder", 01777, true, false, false},
         {"in a shared sticky folder of the link's owner", 01777, true, true, true},
