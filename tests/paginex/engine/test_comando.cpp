@@ -145,9 +145,35 @@ TEST_F(ComandoRun, ErrorsSayWhyAndWriteNothing)
     }
 }
 
-TEST_F(ComandoRun, AnOutputThatCannotBeWrittenIsAFailureThatSaysWhy)
+struct SaidaRecusada {
+    QString saida;
+    int status;
+    QString mensagem;
+};
+
+TEST_F(ComandoRun, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRun)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir("pasta"));
+    const SaidaRecusada casos[] = {
+        {caminho("pasta"), 1, caminho("pasta") + " é uma pasta"},
+        {caminho("falta/saida.qpg"), 1, "a pasta " + caminho("falta") + " não existe"},
+        {caminho("saida.txt"), 2, "não grava arquivos \".txt\"; grava páginas (.qpg) e documentos PDF (.pdf)"},
+    };
+    for (const SaidaRecusada &c : casos) {
+        EXPECT_EQ(roda({kListagem, "--records", "40", "--out", c.saida}, out, err), c.status) << c.saida.toStdString();
+        EXPECT_TRUE(err.contains(c.mensagem)) << err.toStdString();
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    }
+    EXPECT_TRUE(QDir(caminho("pasta")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(caminho("saida.txt")));
+    EXPECT_FALSE(QFileInfo::exists(caminho("saida.txt.qpg")));
+}
+
+// The save's own result decides: a file or folder the user may not write fails after the run.
+TEST_F(ComandoRun, ASaveTheUserMayNotMakeIsAFailureAndTheOldFileStays)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root, which may write any file";
     const QString antigo = caminho("antigo.qpg");
     const QByteArray relatorioAntigo("relatório antigo");
     {
@@ -157,34 +183,18 @@ TEST_F(ComandoRun, AnOutputThatCannotBeWrittenIsAFailureThatSaysWhy)
     }
     const QString fechada = caminho("fechada");
     ASSERT_TRUE(QDir(dir.path()).mkdir("fechada"));
-    const bool root = ::geteuid() == 0;
-
-    const struct {
-        QString saida;
-        int status;
-        QString mensagem;
-        bool precisaUsuarioComum;   // root writes whatever the permissions say
-    } casos[] = {
-        {caminho("pasta"), 1, caminho("pasta") + " é uma pasta", false},
-        {caminho("falta/saida.qpg"), 1, "a pasta " + caminho("falta") + " não existe", false},
-        {caminho("saida.txt"), 2, "não grava arquivos \".txt\"; grava páginas (.qpg) e documentos PDF (.pdf)", false},
-        {antigo, 1, "nenhuma página foi gravada em " + antigo + ": sem permissão para gravar " + antigo, true},
-        {fechada + "/saida.qpg", 1, "sem permissão para gravar na pasta " + fechada, true},
-    };
     ASSERT_EQ(::chmod(QFile::encodeName(antigo).constData(), 0444), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(fechada).constData(), 0555), 0);
-    for (const auto &c : casos) {
-        if (c.precisaUsuarioComum && root) {
-            std::printf("skipped %s: running as root, which may write any file\n", qPrintable(c.saida));
-            continue;
-        }
+    const SaidaRecusada casos[] = {
+        {antigo, 1, "nenhuma página foi gravada em " + antigo + ": sem permissão para gravar " + antigo},
+        {fechada + "/saida.qpg", 1, "sem permissão para gravar na pasta " + fechada},
+    };
+    for (const SaidaRecusada &c : casos) {
         EXPECT_EQ(roda({kListagem, "--records", "40", "--out", c.saida}, out, err), c.status) << c.saida.toStdString();
         EXPECT_TRUE(err.contains(c.mensagem)) << err.toStdString();
         EXPECT_TRUE(out.isEmpty()) << out.toStdString();
     }
     EXPECT_EQ(conteudo(antigo), relatorioAntigo);
-    EXPECT_FALSE(QFileInfo::exists(caminho("saida.txt")));
-    EXPECT_FALSE(QFileInfo::exists(caminho("saida.txt.qpg")));
     EXPECT_TRUE(QDir(fechada).isEmpty());
     ::chmod(QFile::encodeName(fechada).constData(), 0755);
 }
