@@ -267,11 +267,18 @@ TEST_F(ComandoRun, CtrlCStopsAnEndlessQueryCleanlyAndScratchOfDeadRunsIsCleared)
     // Left by runs that were killed: a dead process's folder goes, a live one's and others stay.
     const QString morta = QStringLiteral("paginex-%1-AbC123").arg(processoTerminado());
     const QString viva = QStringLiteral("paginex-%1-XyZ789").arg(QCoreApplication::applicationPid());
-    for (const QString &p : {morta, viva, QStringLiteral("paginex-outra")}) {
+    // Another user's folder stays too; only root can make one here.
+    const QString alheia = QStringLiteral("paginex-%1-Outr01").arg(processoTerminado());
+    const bool root = ::geteuid() == 0;
+    for (const QString &p : {morta, viva, QStringLiteral("paginex-outra"), alheia}) {
         ASSERT_TRUE(QDir(tmp).mkpath(p + "/sub"));
         QFile f(tmp + '/' + p + "/sub/pgd1.tmp");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    if (root)
+        ASSERT_EQ(::chown(QFile::encodeName(tmp + '/' + alheia).constData(), 65534, 65534), 0);
+    else
+        std::printf("not checked: a folder of another user (needs root to make one)\n");
 
     const QString infinita = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) ");
     const struct {
@@ -313,6 +320,8 @@ TEST_F(ComandoRun, CtrlCStopsAnEndlessQueryCleanlyAndScratchOfDeadRunsIsCleared)
     QStringList restantes = QDir(tmp).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(QRegularExpression("^paginex-"));
     restantes.sort();
     QStringList esperadas{QStringLiteral("paginex-outra"), viva};
+    if (root)
+        esperadas << alheia;
     esperadas.sort();
     EXPECT_EQ(restantes, esperadas);
 }
