@@ -90,6 +90,7 @@ void MotorPadrao::executa(ReportMain &relatorio)
     a.Cores = TCores(e.Cores);
     a.OrigemPapel = TOrigemPapel(e.OrigemPapel);
     a.Resolucao = TResolucao(e.Resolucao);
+    a.MensagemSaida = e.MensagemImpressao();
     relatorio.devolveAjustes(a);
 }
 

@@ -6,7 +6,6 @@
 #include "paginex/platform/utilitarios.h"
 
 #include <QGuiApplication>
-#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
@@ -311,6 +310,7 @@ void ReportMain::devolveAjustes(const AjustesDevolvidos &a)
     m_cores = a.Cores;
     m_origemPapel = a.OrigemPapel;
     m_resolucao = a.Resolucao;
+    m_mensagemSaida = a.MensagemSaida;
     aplicaImpressora();
 }
 
@@ -638,7 +638,7 @@ std::int32_t ReportMain::LinguaInterface() const
         if (lingua >= 0)
             return lingua;
     }
-    return QLocale::system().language() == QLocale::Portuguese ? 0 : 1;
+    return 0;
 }
 
 void ReportMain::Ativar()
@@ -655,6 +655,7 @@ void ReportMain::Ativar()
     if (Formulario *f = formulario())
         f->setEscala(scmTwips);
     m_rodando = true;
+    m_mensagemSaida.clear();
     try {
         if (printers().count() <= 0)
             throw rt::Error(ErroSemImpressora);

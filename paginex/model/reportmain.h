@@ -177,8 +177,12 @@ public:
         TCores Cores = corPadrao;
         TOrigemPapel OrigemPapel = orpPadrao;
         TResolucao Resolucao = resPadrao;
+        QString MensagemSaida;
     };
     void devolveAjustes(const AjustesDevolvidos &a);
+    // Why the last run's save or printing did nothing (a failed save, a refused job); empty
+    // when the output was done, cancelled or not asked for.
+    QString MensagemSaida() const { return m_mensagemSaida; }
 
     // ---- Events ----
     // The host's event sink (not owned); the engine raises the events through `eventos()`.
@@ -193,7 +197,7 @@ public:
     double divisaoTwips() const { return m_divisao; }
     double larguraPapelTwips() const;
     double alturaPapelTwips() const;
-    // Interface language from the tag ("lng=por|eng|esp|fra"), else from the system locale.
+    // Interface language from the tag ("lng=por|eng|esp|fra"), else Portuguese.
     std::int32_t LinguaInterface() const;
     // The section controls of the form, in collection order.
     QList<ReportSection *> secoes() const;
@@ -285,6 +289,7 @@ private:
     bool m_modoSilencioso = false;
     std::int16_t m_limiteCopias = 0;
     QString m_nomeArquivo;
+    QString m_mensagemSaida;
 };
 
 } // namespace pgx

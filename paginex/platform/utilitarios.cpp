@@ -4,13 +4,19 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <iterator>
 
 namespace pgx {
@@ -122,8 +128,36 @@ std::int32_t LePreferenciaNumero(const QString &aplicacao, const QString &secao,
 
 QString PastaTemporaria()
 {
-    static const QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/paginex-XXXXXX"));
+    static const QTemporaryDir pasta = [] {
+        const QString raiz = QDir::tempPath();
+        RemovePastasAbandonadas(raiz);
+        return QTemporaryDir(raiz + QStringLiteral("/paginex-%1-XXXXXX").arg(QCoreApplication::applicationPid()));
+    }();
     return pasta.isValid() ? pasta.path() + u'/' : QString();
+}
+
+int RemovePastasAbandonadas(const QString &pasta)
+{
+    static const QRegularExpression nome(QStringLiteral("^paginex-([0-9]{1,9})-[A-Za-z0-9]{6}$"));
+    int removidas = 0;
+    const QDir raiz(pasta);
+    for (const QString &entrada : raiz.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch m = nome.match(entrada);
+        if (!m.hasMatch())
+            continue;
+        const QString caminho = raiz.filePath(entrada);
+        struct stat info {};
+        if (::lstat(QFile::encodeName(caminho).constData(), &info) != 0 || !S_ISDIR(info.st_mode)
+            || info.st_uid != ::geteuid())
+            continue;
+        // A process that exists, or that belongs to another user, still owns its folder.
+        const pid_t pid = pid_t(m.captured(1).toInt());
+        if (pid <= 0 || ::kill(pid, 0) == 0 || errno == EPERM)
+            continue;
+        if (QDir(caminho).removeRecursively())
+            ++removidas;
+    }
+    return removidas;
 }
 
 QString ArquivoTemporario(const QString &prefixo)

@@ -37,8 +37,12 @@ std::int32_t NumeroDoTexto(const QString &texto, bool *ok);
 // ---- Temporary files ----
 
 // The process's private temporary folder (mode 0700, made once, removed at exit), ending in "/";
-// empty when none can be made.
+// empty when none can be made. Its name carries the process id, so that making it first clears
+// what killed processes left behind (`RemovePastasAbandonadas`).
 QString PastaTemporaria();
+// Removes, from `pasta`, the private temporary folders of this library whose process no longer
+// exists: only folders of the current user, never through a link. Returns how many were removed.
+int RemovePastasAbandonadas(const QString &pasta);
 // A new, empty, uniquely named file in that folder whose name starts with the first three
 // letters of `prefixo`; its full name, or empty on failure. The caller deletes it.
 QString ArquivoTemporario(const QString &prefixo);

@@ -47,8 +47,8 @@ TEST_F(ModeloTeste, ListingExampleLoadsCleanlyAndRoundTrips)
     QList<TSecao> tipos;
     for (ReportSection *s : r->secoes())
         tipos.append(s->Tipo());
-    EXPECT_EQ(tipos, (QList<TSecao>{secTitulo, secCabecalho, secCabecalhoGrupo, secDetalhe, secRodapeGrupo, secRodape,
-                                    secSumario}));
+    EXPECT_EQ(tipos, (QList<TSecao>{secTitulo, secCabecalho, secCabecalhoGrupo, secDetalhe, secRodapeGrupo, secTotal,
+                                    secRodape}));
     auto *valor = qobject_cast<ReportField *>(f.controle("fldValor"));
     ASSERT_NE(valor, nullptr);
     EXPECT_EQ(valor->Campo(), "valor");

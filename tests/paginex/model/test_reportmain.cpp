@@ -278,9 +278,11 @@ TEST_F(ModeloTeste, LinguaInterfaceFromTheTag)
         r->setTag(c.tag);
         EXPECT_EQ(r->LinguaInterface(), c.lingua) << c.tag;
     }
-    r->setTag("lng=deu");
-    const int sistema = r->LinguaInterface();
-    EXPECT_TRUE(sistema == 0 || sistema == 1);
+    // Portuguese unless the form says otherwise, whatever the system's locale.
+    for (const char *semLingua : {"", "lng=deu"}) {
+        r->setTag(semLingua);
+        EXPECT_EQ(r->LinguaInterface(), 0) << semLingua;
+    }
 }
 
 namespace {
