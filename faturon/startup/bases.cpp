@@ -2,6 +2,9 @@
 
 #include "faturon/startup/comum.h"
 #include "faturon/startup/configuracao.h"
+#include "faturon/startup/errostexto.h"
+
+#include <QFileInfo>
 
 namespace faturon {
 
@@ -42,23 +45,32 @@ void DefineMotorBases(dao::Engine *motor)
     motorInstalado = motor;
 }
 
-bool AbreBase(dao::Database &handle, const QString &caminho)
+bool AbreBase(dao::Database &handle, const QString &caminho, QString *motivo)
 {
     fecha(handle);
-    if (caminho.isEmpty() || !ArquivoExiste(caminho))
-        return false;
-    try {
-        handle = MotorBases().OpenDatabase(caminho);
-        return handle.IsValid();
-    } catch (const rt::Error &) {
-        return false;
+    QString porque;
+    if (QFileInfo(caminho).isDir()) {
+        porque = QStringLiteral("o caminho é uma pasta, não um arquivo");
+    } else if (!caminho.isEmpty() && !ArquivoExiste(caminho)) {
+        porque = TextoDoErro(dao::ErrArquivoNaoEncontrado);
+    } else if (!caminho.isEmpty()) {
+        try {
+            handle = MotorBases().OpenDatabase(caminho);
+        } catch (const rt::Error &e) {
+            porque = TextoDoErro(e.number());
+            if (porque.isEmpty())
+                porque = e.description();
+        }
     }
+    if (motivo)
+        *motivo = porque;
+    return handle.IsValid();
 }
 
-bool AbreClientes() { return AbreBase(dbClientes, Ajustes.BaseClientes); }
-bool AbreEstoque() { return AbreBase(dbEstoque, Ajustes.BaseEstoque); }
-bool AbrePagRec() { return AbreBase(dbPagRec, Ajustes.BasePagRec); }
-bool AbreFinanceiro() { return AbreBase(dbFinanceiro, Ajustes.BaseFinanceiro); }
+bool AbreClientes(QString *motivo) { return AbreBase(dbClientes, Ajustes.BaseClientes, motivo); }
+bool AbreEstoque(QString *motivo) { return AbreBase(dbEstoque, Ajustes.BaseEstoque, motivo); }
+bool AbrePagRec(QString *motivo) { return AbreBase(dbPagRec, Ajustes.BasePagRec, motivo); }
+bool AbreFinanceiro(QString *motivo) { return AbreBase(dbFinanceiro, Ajustes.BaseFinanceiro, motivo); }
 
 void FechaBases()
 {

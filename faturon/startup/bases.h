@@ -27,14 +27,15 @@ void DefineMotorBases(dao::Engine *motor);
 
 // Opens the database at `caminho` into `handle`. The earlier handle is closed first, whatever
 // the outcome, so a handle is never left open on an old path. False, without any message, when
-// the path is empty, names no file (a folder, a missing file) or the open raises.
-bool AbreBase(dao::Database &handle, const QString &caminho);
+// the path is empty, names no file (a folder, a missing file) or the open raises; `motivo`, when
+// given, then receives why in Portuguese (empty for an empty path).
+bool AbreBase(dao::Database &handle, const QString &caminho, QString *motivo = nullptr);
 
-// The opens of the four databases from the path settings of `Ajustes`.
-bool AbreClientes();
-bool AbreEstoque();
-bool AbrePagRec();
-bool AbreFinanceiro();
+// The opens of the four databases from the path settings of `Ajustes` (`motivo` as AbreBase's).
+bool AbreClientes(QString *motivo = nullptr);
+bool AbreEstoque(QString *motivo = nullptr);
+bool AbrePagRec(QString *motivo = nullptr);
+bool AbreFinanceiro(QString *motivo = nullptr);
 
 // Closes dbEstoque, dbClientes, dbFinanceiro and dbPagRec in this order, with every recordset
 // still open on them, and clears the handles and the open flags. Errors are ignored.

@@ -115,22 +115,6 @@ int ExecutaVerificacao(QTextStream &saida)
     AnfitriaoTexto anfitriao(saida);
     Progresso progresso(anfitriao.superficie());
     const bool ok = PassagemInicio(anfitriao, progresso);
-    const std::array<std::tuple<bool, const char *, QString>, 4> bases = {{
-        {ClientesAberto, "Clientes", Ajustes.BaseClientes},
-        {EstoqueAberto, "Estoque", Ajustes.BaseEstoque},
-        {PagRecAberto, "Pagar/Receber", Ajustes.BasePagRec},
-        {FinanceiroAberto, "Financeiro", Ajustes.BaseFinanceiro},
-    }};
-    if (!ok) {
-        for (const auto &[aberto, nome, caminho] : bases) {
-            if (aberto)
-                continue;
-            saida << "Faturon -> " << nome << ": "
-                  << (caminho.isEmpty() ? QStringLiteral("Base de Dados não configurada.")
-                                        : QStringLiteral("Base de Dados não pôde ser aberta: ") + caminho)
-                  << '\n';
-        }
-    }
     saida.flush();
     FechaBases();
     DefineEspera({});
