@@ -420,7 +420,7 @@ void frm_Configuracao::Procurar(int d)
 
 void frm_Configuracao::mostraProblemas(const QStringList &linhas)
 {
-    lbl_Problemas->setText(linhas.join(QLatin1Char('\n')));
+    lbl_Problemas->setText(u8("O início do programa parou com estas mensagens:\n") + linhas.join(QLatin1Char('\n')));
     lbl_Problemas->setVisible(!linhas.isEmpty());
     Pastas->setCurrentIndex(pastaDoProblema(linhas));
     setFixedSize(sizeHint().expandedTo(QSize(560, 0)));

@@ -186,6 +186,11 @@ TEST_F(JanelasTeste, ConfiguracaoPreencheAsPastasDaSuite)
     captura(dialogo, "configuracao.png");
     dialogo.Pastas->setCurrentIndex(1);
     captura(dialogo, "configuracao-estoque.png");
+    dialogo.Pastas->setCurrentIndex(4);
+    captura(dialogo, "configuracao-nota.png");
+    // The printer texts speak of the system's default printer, not of another platform's.
+    for (const QLabel *l : dialogo.findChildren<QLabel *>())
+        EXPECT_FALSE(l->text().contains(QStringLiteral("Windows"))) << l->text().toStdString();
 
     ASSERT_TRUE(dialogo.Aplicar());
     EXPECT_EQ(ValorRetorno.toBool(), false);
@@ -366,6 +371,7 @@ TEST_F(ProgramaTeste, BaseDanificadaApareceNoSplashENaConfiguracaoECancelarEncer
                 pic = splash->findChild<QWidget *>(QStringLiteral("pic"))->geometry();
             }
         problemasDialogo = dialogo->lbl_Problemas->text().split(QLatin1Char('\n'));
+        problemasDialogo.removeFirst();   // the heading
         pastaAberta = dialogo->Pastas->currentIndex();
         captura(*dialogo, "configuracao-problemas.png");
         clica(dialogo->cmd[1]);   // Cancelar
