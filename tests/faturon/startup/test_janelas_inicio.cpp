@@ -410,6 +410,26 @@ TEST_F(ProgramaTeste, F1NoPedidoAbreAAjudaEDizQuandoNenhumNavegadorAbre)
     EXPECT_TRUE(mensagens.caixas[1].texto.startsWith(QStringLiteral("O arquivo de ajuda não foi encontrado")));
 }
 
+TEST_F(ProgramaTeste, AjudaSemProgramaQueAAbraDizNumaCaixa)
+{
+    // A desktop where xdg-open finds no program for the file: it ends with status 3.
+    const QString bin = pasta.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    QFile xdgOpen(QDir(bin).filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(xdgOpen.open(QIODevice::WriteOnly));
+    xdgOpen.write("#!/bin/sh\nexit 3\n");
+    xdgOpen.close();
+    xdgOpen.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    AbreAjuda();
+    qputenv("PATH", path);
+    while (mensagens.caixas.empty())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_EQ(mensagens.caixas.size(), 1u);
+    EXPECT_TRUE(mensagens.caixas[0].texto.startsWith(QStringLiteral("A ajuda não pôde ser aberta: nenhum navegador")));
+}
+
 // Qt's own texts in Portuguese, and the boxes documented as pictures: the question, the help's
 // "no browser" error and the about box.
 TEST_F(JanelasTeste, CaixasEmPortuguesComOsTextosDoQt)
