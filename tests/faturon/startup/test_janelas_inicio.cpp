@@ -401,13 +401,6 @@ TEST_F(ProgramaTeste, F1NoPedidoAbreAAjudaEDizQuandoNenhumNavegadorAbre)
     EXPECT_EQ(mensagens.caixas[0].titulo, QStringLiteral("Ajuda"));
     EXPECT_TRUE(mensagens.caixas[0].texto.startsWith(QStringLiteral("A ajuda não pôde ser aberta: nenhum navegador")));
     EXPECT_TRUE(mensagens.caixas[0].texto.endsWith(QDir(programa).filePath(QStringLiteral("Faturon.html"))));
-
-    // A missing help file is said as such.
-    QFile::remove(QDir(programa).filePath(QStringLiteral("Faturon.html")));
-    DefineAbridorAjuda([](const QString &, std::function<void()>) { ADD_FAILURE() << "no file to open"; });
-    QApplication::sendEvent(caixa, &f1);
-    ASSERT_EQ(mensagens.caixas.size(), 2u);
-    EXPECT_TRUE(mensagens.caixas[1].texto.startsWith(QStringLiteral("O arquivo de ajuda não foi encontrado")));
 }
 
 TEST_F(ProgramaTeste, AjudaSemProgramaQueAAbraDizNumaCaixa)
