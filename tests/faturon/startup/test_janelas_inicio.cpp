@@ -233,6 +233,23 @@ TEST_F(JanelasTeste, ProcurarGuardaOCaminhoComoEscolhidoEReabre)
     EXPECT_TRUE(EstoqueAberto);
     EXPECT_TRUE(dialogo.cmb_EmpresasEstoque->isEnabled());
     EXPECT_GT(dialogo.cmb_EmpresasEstoque->count(), 0);
+    EXPECT_TRUE(mensagens.caixas.empty());
+
+    // A file that is not a database: the dialog says which and why at once.
+    const QString texto = pasta.filePath(QStringLiteral("Dados/texto.mdb"));
+    QFile f(texto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    dialogo.defineEscolheArquivo([&](QWidget *, const QString &, const QString &, const QString &) { return texto; });
+    dialogo.Procurar(1);
+    EXPECT_FALSE(EstoqueAberto);
+    EXPECT_FALSE(dialogo.cmb_EmpresasEstoque->isEnabled());
+    ASSERT_EQ(mensagens.caixas.size(), 1u);
+    EXPECT_EQ(mensagens.caixas[0].tipo, 'E');
+    EXPECT_EQ(mensagens.caixas[0].titulo, QStringLiteral("Base de Dados - Estoque"));
+    EXPECT_EQ(mensagens.caixas[0].texto, QStringLiteral("A Base de Dados não pôde ser aberta:\r\n%1\r\n\r\n%2")
+                                             .arg(texto, TextoDoErro(dao::ErrArquivoCorrompido)));
 }
 
 TEST_F(JanelasTeste, MensagemEsobre)
