@@ -50,7 +50,7 @@ bool AbreBase(dao::Database &handle, const QString &caminho, QString *motivo)
     fecha(handle);
     QString porque;
     if (QFileInfo(caminho).isDir()) {
-        porque = QStringLiteral("o caminho é uma pasta, não um arquivo");
+        porque = QStringLiteral("O caminho é uma pasta, não um arquivo");
     } else if (!caminho.isEmpty() && !ArquivoExiste(caminho)) {
         porque = TextoDoErro(dao::ErrArquivoNaoEncontrado);
     } else if (!caminho.isEmpty()) {

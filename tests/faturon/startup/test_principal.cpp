@@ -159,7 +159,7 @@ TEST_F(InicioTeste, BaseDanificadaDizQualEPorQue)
     const QStringList esperadas = {
         QStringLiteral("Faturon -> Estoque: Base de Dados não pôde ser aberta: %1 (%2)")
             .arg(demo.baseEstoque, TextoDoErro(dao::ErrArquivoCorrompido)),
-        QStringLiteral("Faturon -> Pagar/Receber: Base de Dados não pôde ser aberta: %1 (o caminho é uma pasta, não um arquivo)")
+        QStringLiteral("Faturon -> Pagar/Receber: Base de Dados não pôde ser aberta: %1 (O caminho é uma pasta, não um arquivo)")
             .arg(pastaSuite),
         QStringLiteral("Faturon -> Financeiro: Base de Dados não pôde ser aberta: %1/nada.mdb (%2)")
             .arg(pastaSuite, TextoDoErro(dao::ErrArquivoNaoEncontrado)),
