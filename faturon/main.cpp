@@ -6,12 +6,16 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
     return faturon::ExecutaLinhaComando(argc, argv, [](int n, char **v) {
         QApplication app(n, v);
         QApplication::setApplicationName(QStringLiteral("faturon"));
         QApplication::setApplicationVersion(faturon::versaoPrograma());
+        if (!faturon::CarregaTraducoesQt())
+            std::fputs("faturon: Qt's Portuguese translation (qtbase_pt_BR.qm) is not installed\n", stderr);
         faturon::MensageiroJanelas mensagens;
         faturon::defineMensageiro(&mensagens);
         const int status = faturon::ExecutaProgramaJanelas();

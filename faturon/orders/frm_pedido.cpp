@@ -1,5 +1,6 @@
 #include "faturon/orders/frm_pedido.h"
 
+#include "faturon/startup/ajuda.h"
 #include "faturon/startup/bases.h"
 #include "faturon/startup/espera.h"
 #include "faturon/startup/frm_configuracao.h"
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 namespace faturon {
 
@@ -71,10 +73,21 @@ void frm_Pedido::bancoDeDados()
         return;
     }
     frm_Configuracao(this).exec();
-    if (ValorRetorno.isNull() || ValorRetorno.isEmpty() || ValorRetorno.toBool())
+    if (!ConfiguracaoAplicada() || !reinicia)
         return;
-    if (reinicia)
-        reinicia();
+    // The restart unloads this window, so it must not run while this handler is on the stack:
+    // it starts from the event loop, and the window takes no more commands meanwhile.
+    setEnabled(false);
+    QTimer::singleShot(0, qApp, reinicia);
+}
+
+void frm_Pedido::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        AbreAjuda();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void frm_Pedido::descarrega()
@@ -122,7 +135,12 @@ public:
             m_splash->close();
         delete m_splash;
     }
-    void executaConfiguracao() override { frm_Configuracao(nullptr).exec(); }
+    void executaConfiguracao() override
+    {
+        frm_Configuracao dialogo;
+        dialogo.mostraProblemas(splash().linhas());
+        dialogo.exec();
+    }
     void abrePedido() override
     {
         m_pedido = new frm_Pedido;
@@ -131,7 +149,7 @@ public:
             const ResultadoInicio r = Reinicia(*this);
             m_reiniciar = false;
             if (r != ResultadoInicio::PedidoAberto)
-                QApplication::quit();
+                QApplication::exit(1);
         };
         QObject::connect(m_pedido, &frm_Pedido::descarregado, [this] {
             if (!m_reiniciar)
@@ -165,7 +183,7 @@ int ExecutaProgramaJanelas()
     QApplication::setQuitOnLastWindowClosed(false);
     AnfitriaoJanelas anfitriao;
     if (Main(anfitriao) != ResultadoInicio::PedidoAberto)
-        return 0;
+        return 1;
     return QApplication::exec();
 }
 

@@ -18,7 +18,8 @@ public:
 
     // Whether an unsaved order has lines (the order entry decides; none in the shell).
     std::function<bool()> pedidoEmAndamento = [] { return false; };
-    // Called by "Banco de &Dados..." when the dialog applied new settings.
+    // Run from the event loop after "Banco de &Dados..." applied new settings (it unloads this
+    // window).
     std::function<void()> reinicia;
 
     // Unloads the window without the close question (restart): the end sequence still runs.
@@ -34,6 +35,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // F1 opens the help, as in the configuration dialog.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void bancoDeDados();
@@ -43,7 +46,8 @@ private:
 };
 
 // Runs the program with windows: the start-up with the splash window, then the event loop
-// until the order window closes. Needs a QApplication. Returns the exit status.
+// until the order window closes. Needs a QApplication. Returns the exit status: 0 when the
+// order window closed, 1 when the start-up ended without it.
 int ExecutaProgramaJanelas();
 
 } // namespace faturon

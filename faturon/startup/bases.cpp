@@ -2,8 +2,9 @@
 
 #include "faturon/startup/comum.h"
 #include "faturon/startup/configuracao.h"
+#include "faturon/startup/errostexto.h"
 
-#include <array>
+#include <QFileInfo>
 
 namespace faturon {
 
@@ -20,33 +21,6 @@ bool FinanceiroAberto = false;
 namespace {
 
 dao::Engine *motorInstalado = nullptr;
-
-enum class Abertura { NaoTentada, NaoConfigurada, NaoAbriu, Aberta };
-
-struct BasePrograma {
-    dao::Database &handle;
-    const char *nome;
-    Abertura abertura = Abertura::NaoTentada;
-    QString caminho;   // of the last open tried
-};
-
-// The four program handles in the order of the start-up's opens.
-std::array<BasePrograma, 4> basesPrograma = {{
-    {dbClientes, "Clientes", Abertura::NaoTentada, {}},
-    {dbEstoque, "Estoque", Abertura::NaoTentada, {}},
-    {dbPagRec, "Pagar/Receber", Abertura::NaoTentada, {}},
-    {dbFinanceiro, "Financeiro", Abertura::NaoTentada, {}},
-}};
-
-// Remembers what an open of one of the program's handles found.
-void registra(const dao::Database &handle, const QString &caminho, Abertura abertura)
-{
-    for (BasePrograma &b : basesPrograma)
-        if (&b.handle == &handle) {
-            b.abertura = abertura;
-            b.caminho = caminho;
-        }
-}
 
 void fecha(dao::Database &handle) noexcept
 {
@@ -71,27 +45,32 @@ void DefineMotorBases(dao::Engine *motor)
     motorInstalado = motor;
 }
 
-bool AbreBase(dao::Database &handle, const QString &caminho)
+bool AbreBase(dao::Database &handle, const QString &caminho, QString *motivo)
 {
     fecha(handle);
-    bool aberta = false;
-    if (!caminho.isEmpty() && ArquivoExiste(caminho)) {
+    QString porque;
+    if (QFileInfo(caminho).isDir()) {
+        porque = QStringLiteral("O caminho é uma pasta, não um arquivo");
+    } else if (!caminho.isEmpty() && !ArquivoExiste(caminho)) {
+        porque = TextoDoErro(dao::ErrArquivoNaoEncontrado);
+    } else if (!caminho.isEmpty()) {
         try {
             handle = MotorBases().OpenDatabase(caminho);
-            aberta = handle.IsValid();
-        } catch (const rt::Error &) {
-            aberta = false;
+        } catch (const rt::Error &e) {
+            porque = TextoDoErro(e.number());
+            if (porque.isEmpty())
+                porque = e.description();
         }
     }
-    registra(handle, caminho,
-             aberta ? Abertura::Aberta : caminho.isEmpty() ? Abertura::NaoConfigurada : Abertura::NaoAbriu);
-    return aberta;
+    if (motivo)
+        *motivo = porque;
+    return handle.IsValid();
 }
 
-bool AbreClientes() { return AbreBase(dbClientes, Ajustes.BaseClientes); }
-bool AbreEstoque() { return AbreBase(dbEstoque, Ajustes.BaseEstoque); }
-bool AbrePagRec() { return AbreBase(dbPagRec, Ajustes.BasePagRec); }
-bool AbreFinanceiro() { return AbreBase(dbFinanceiro, Ajustes.BaseFinanceiro); }
+bool AbreClientes(QString *motivo) { return AbreBase(dbClientes, Ajustes.BaseClientes, motivo); }
+bool AbreEstoque(QString *motivo) { return AbreBase(dbEstoque, Ajustes.BaseEstoque, motivo); }
+bool AbrePagRec(QString *motivo) { return AbreBase(dbPagRec, Ajustes.BasePagRec, motivo); }
+bool AbreFinanceiro(QString *motivo) { return AbreBase(dbFinanceiro, Ajustes.BaseFinanceiro, motivo); }
 
 void FechaBases()
 {
@@ -99,29 +78,7 @@ void FechaBases()
     fecha(dbClientes);
     fecha(dbFinanceiro);
     fecha(dbPagRec);
-    EsqueceAberturas();
-}
-
-void EsqueceAberturas()
-{
     ClientesAberto = EstoqueAberto = PagRecAberto = FinanceiroAberto = false;
-    for (BasePrograma &b : basesPrograma) {
-        b.abertura = Abertura::NaoTentada;
-        b.caminho.clear();
-    }
-}
-
-QStringList LinhasBasesNaoAbertas()
-{
-    QStringList linhas;
-    for (const BasePrograma &b : basesPrograma) {
-        const QString inicio = QStringLiteral("Faturon -> ") + QString::fromUtf8(b.nome) + QStringLiteral(": ");
-        if (b.abertura == Abertura::NaoConfigurada)
-            linhas << inicio + QStringLiteral("Base de Dados não configurada.");
-        else if (b.abertura == Abertura::NaoAbriu)
-            linhas << inicio + QStringLiteral("Base de Dados não pôde ser aberta: ") + b.caminho;
-    }
-    return linhas;
 }
 
 rt::Variant ConsultaValor(dao::Database &db, const QString &sql)

@@ -6,7 +6,6 @@
 #include "runtime/variant.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace faturon {
 
@@ -28,29 +27,19 @@ void DefineMotorBases(dao::Engine *motor);
 
 // Opens the database at `caminho` into `handle`. The earlier handle is closed first, whatever
 // the outcome, so a handle is never left open on an old path. False, without any message, when
-// the path is empty, names no file (a folder, a missing file) or the open raises.
-bool AbreBase(dao::Database &handle, const QString &caminho);
+// the path is empty, names no file (a folder, a missing file) or the open raises; `motivo`, when
+// given, then receives why in Portuguese (empty for an empty path).
+bool AbreBase(dao::Database &handle, const QString &caminho, QString *motivo = nullptr);
 
-// The opens of the four databases from the path settings of `Ajustes`.
-bool AbreClientes();
-bool AbreEstoque();
-bool AbrePagRec();
-bool AbreFinanceiro();
+// The opens of the four databases from the path settings of `Ajustes` (`motivo` as AbreBase's).
+bool AbreClientes(QString *motivo = nullptr);
+bool AbreEstoque(QString *motivo = nullptr);
+bool AbrePagRec(QString *motivo = nullptr);
+bool AbreFinanceiro(QString *motivo = nullptr);
 
 // Closes dbEstoque, dbClientes, dbFinanceiro and dbPagRec in this order, with every recordset
-// still open on them, and clears the handles, the open flags and what the opens found
-// (EsqueceAberturas). Errors are ignored.
+// still open on them, and clears the handles and the open flags. Errors are ignored.
 void FechaBases();
-
-// Clears the four open flags and what the last opens found: a start-up pass begins so, and a
-// database it never reaches is then reported as not tried rather than as failed.
-void EsqueceAberturas();
-
-// One line per program database whose open was tried since EsqueceAberturas and failed, in
-// the order of the opens: "Faturon -> Estoque: Base de Dados não configurada." (empty path) or
-// "Faturon -> Estoque: Base de Dados não pôde ser aberta: <path>". A database no open was
-// tried on gets no line.
-QStringList LinhasBasesNaoAbertas();
 
 // The first column of the first row of `sql` on `db`; Null when the query fails, the handle is
 // not open or there is no row. Nothing is ever raised or shown.

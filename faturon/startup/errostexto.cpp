@@ -130,7 +130,7 @@ MensagemRelatorio TextoErroRelatorio(int numero, const QString &descricaoPendent
     if (numero < 0) {
         const char *t = "";
         switch (numero - BaseErroObjeto) {
-        case 1001: t = "Não existe impressora instalada no Windows"; break;
+        case 1001: t = "Não existe impressora instalada no sistema"; break;
         case 1002: t = "Não há registros a imprimir"; break;
         case 1003: case 1004: case 1005: t = "Erro na configuração do relatório"; break;
         case 1006: t = "A página configura para o relatório não possuí espaço suficiente para a impressão"; break;

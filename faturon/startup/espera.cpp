@@ -43,6 +43,11 @@ void Espera(double segundos)
         esperaReal(segundos);
 }
 
+bool ConfiguracaoAplicada()
+{
+    return !(ValorRetorno.isNull() || ValorRetorno.isEmpty() || ValorRetorno.toBool());
+}
+
 void DefineEspera(std::function<void(double)> espera)
 {
     esperaInstalada() = std::move(espera);

@@ -16,5 +16,7 @@ void DefineEspera(std::function<void(double)> espera);
 // The program-wide result of a modal dialog: a lookup's code or Null; the configuration
 // dialog's "nothing applied" (true) or "applied" (false).
 extern rt::Variant ValorRetorno;
+// Whether the configuration dialog that closed last applied new settings (ValorRetorno false).
+bool ConfiguracaoAplicada();
 
 } // namespace faturon

@@ -1,16 +1,15 @@
 #include "faturon/startup/frm_configuracao.h"
 
+#include "faturon/startup/ajuda.h"
 #include "faturon/startup/arquivoini.h"
 #include "faturon/startup/bases.h"
 #include "faturon/startup/configuracao.h"
 #include "faturon/startup/espera.h"
 #include "faturon/startup/frm_configuracao_listas.h"
-#include "faturon/startup/pastaprograma.h"
+#include "faturon/startup/mensageiro.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -23,7 +22,6 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace faturon {
@@ -81,6 +79,18 @@ QLineEdit *caixaTexto(int maximo, const QRegularExpression &aceita)
         caixa->setMaxLength(maximo);
     caixa->setValidator(new QRegularExpressionValidator(aceita, caixa));
     return caixa;
+}
+
+// The tab of the first database a problem line names ("Faturon -> Estoque: ..."); the
+// customers' tab when none does.
+int pastaDoProblema(const QStringList &linhas)
+{
+    const std::array<const char *, 5> nomes = {"Clientes", "Estoque", "Pagar/Receber", "Financeiro", "Impressora"};
+    for (const QString &l : linhas)
+        for (size_t i = 0; i < nomes.size(); ++i)
+            if (l.startsWith(QStringLiteral("Faturon -> ") + u8(nomes[i])))
+                return int(i);
+    return 0;
 }
 
 // Typed text may hold anything but quotes and "|" (they would break the files it ends in).
@@ -185,9 +195,9 @@ frm_Configuracao::frm_Configuracao(QWidget *parent)
     {
         QFormLayout *f = novaPasta(5, "Nota Fiscal");
         auto *explicacao = new QLabel(u8(
-            "Todos os sistemas utilizam a impressora padrão do Windows para emitir os relatórios. "
+            "Todos os programas utilizam a impressora padrão do sistema para emitir os relatórios. "
             "Se a impressora utilizada para a impressão da nota fiscal não for a impressora padrão, "
-            "selecione-a abaixo para que você não tenha que alterar a impressora padrão do Windows "
+            "selecione-a abaixo para que você não tenha que alterar a impressora padrão do sistema "
             "quando for imprimir notas fiscais."));
         explicacao->setWordWrap(true);
         f->addRow(explicacao);
@@ -216,7 +226,16 @@ frm_Configuracao::frm_Configuracao(QWidget *parent)
     connect(cmd[2], &QPushButton::clicked, this, [this] { Aplicar(); });
     connect(cmd[3], &QPushButton::clicked, this, [] { AbreAjuda(); });
 
+    lbl_Problemas = new QLabel;
+    lbl_Problemas->setObjectName(QStringLiteral("lbl_Problemas"));
+    lbl_Problemas->setWordWrap(true);
+    lbl_Problemas->setTextFormat(Qt::PlainText);
+    lbl_Problemas->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbl_Problemas->setStyleSheet(QStringLiteral("color: #a00000;"));
+    lbl_Problemas->hide();
+
     auto *principal = new QVBoxLayout(this);
+    principal->addWidget(lbl_Problemas);
     principal->addWidget(Pastas);
     principal->addLayout(linhaBotoes);
     setSizeGripEnabled(false);
@@ -371,27 +390,40 @@ void frm_Configuracao::Procurar(int d)
     if (caminho.isEmpty())
         return;
     caixa->setText(caminho);
+    QString motivo;
+    bool aberta = false;
     switch (d) {
     case 0:
         Ajustes.BaseClientes = caminho;
-        ClientesAberto = AbreBase(dbClientes, caminho);
+        aberta = ClientesAberto = AbreBase(dbClientes, caminho, &motivo);
         break;
     case 1:
         Ajustes.BaseEstoque = caminho;
-        EstoqueAberto = AbreBase(dbEstoque, caminho);
+        aberta = EstoqueAberto = AbreBase(dbEstoque, caminho, &motivo);
         preencheEstoque();
         break;
     case 2:
         Ajustes.BasePagRec = caminho;
-        PagRecAberto = AbreBase(dbPagRec, caminho);
+        aberta = PagRecAberto = AbreBase(dbPagRec, caminho, &motivo);
         preenchePagRec();
         break;
     case 3:
         Ajustes.BaseFinanceiro = caminho;
-        FinanceiroAberto = AbreBase(dbFinanceiro, caminho);
+        aberta = FinanceiroAberto = AbreBase(dbFinanceiro, caminho, &motivo);
         preencheFinanceiro();
         break;
     }
+    if (!aberta)
+        mensageiro().erro(u8("A Base de Dados não pôde ser aberta:\r\n") + caminho + QStringLiteral("\r\n\r\n") + motivo,
+                          titulo);
+}
+
+void frm_Configuracao::mostraProblemas(const QStringList &linhas)
+{
+    lbl_Problemas->setText(u8("O início do programa parou com estas mensagens:\n") + linhas.join(QLatin1Char('\n')));
+    lbl_Problemas->setVisible(!linhas.isEmpty());
+    Pastas->setCurrentIndex(pastaDoProblema(linhas));
+    setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
 }
 
 bool frm_Configuracao::Aplicar()
@@ -433,14 +465,6 @@ bool frm_Configuracao::Aplicar()
         gravou = GravaIni(QStringLiteral("Clientes"), QStringLiteral("Cliente Padrao"), QString(), arquivo);
     ValorRetorno = false;
     return gravou;
-}
-
-void frm_Configuracao::AbreAjuda()
-{
-    QString ajuda = PastaPrograma() + QStringLiteral("Faturon.html");
-    if (!QFileInfo::exists(ajuda))
-        ajuda = QCoreApplication::applicationDirPath() + QStringLiteral("/Faturon.html");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ajuda));
 }
 
 void frm_Configuracao::keyPressEvent(QKeyEvent *event)

@@ -32,9 +32,11 @@ public:
     void Procurar(int d);
     // Writes the settings from the dialog; false when the file could not be written.
     bool Aplicar();
-    // Opens the help in the desktop's browser.
-    static void AbreAjuda();
+    // Shows the problem lines of the start-up pass that led here above the tabs, and opens
+    // the tab of the first database they name.
+    void mostraProblemas(const QStringList &linhas);
 
+    QLabel *lbl_Problemas;
     QTabWidget *Pastas;
     std::array<QLineEdit *, 2> txt_Clientes{};
     std::array<QLineEdit *, 1> txt_Estoque{};

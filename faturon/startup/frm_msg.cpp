@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -83,6 +84,11 @@ frm_About::frm_About(QWidget *parent) : QDialog(parent)
     lbl_Versao = new QLabel(QStringLiteral("Versão ") + versaoPrograma(), this);
     lbl_Versao->setObjectName(QStringLiteral("lbl_Versao"));
     lbl_Versao->setGeometry(24, 84, 300, 24);
+    cmd_Ok = new QPushButton(QStringLiteral("&Ok"), this);
+    cmd_Ok->setObjectName(QStringLiteral("cmd_Ok"));
+    cmd_Ok->setDefault(true);
+    cmd_Ok->setGeometry(width() - 104, height() - 44, 88, 30);
+    connect(cmd_Ok, &QPushButton::clicked, this, &QDialog::accept);
     if (QScreen *tela = QApplication::primaryScreen())
         move(tela->geometry().center() - rect().center());
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 
 namespace faturon {
 
@@ -27,6 +28,7 @@ class frm_About : public QDialog {
 public:
     explicit frm_About(QWidget *parent = nullptr);
     QLabel *lbl_Versao;
+    QPushButton *cmd_Ok;
 };
 
 } // namespace faturon

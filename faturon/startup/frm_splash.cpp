@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace faturon {
 
 namespace {
@@ -16,6 +18,11 @@ namespace {
 constexpr int LarguraPic = 520;
 constexpr int AlturaPic = 300;
 const QColor vermelho(0xC0, 0x10, 0x10);
+constexpr int Margem = 16;            // between the lines and the work area's edges
+constexpr int LarguraLinhas = 760;    // wide enough for a path without too many breaks
+constexpr int FlagsLinha = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+QFont fonteLinhas() { return QFont(QStringLiteral("Liberation Sans"), 11); }
 
 // The logo: the program's name over a small drawn invoice.
 class Logo final : public QWidget {
@@ -92,35 +99,82 @@ frm_Splash::frm_Splash(QWidget *parent)
         setGeometry(tela->geometry());
 }
 
+DisposicaoSplash DispoeSplash(const QRect &janela, const QRect &areaUtil, const QSize &pic,
+                              const std::function<int(int)> &alturaLinhas)
+{
+    DisposicaoSplash d;
+    d.pic = QPoint((janela.width() - pic.width()) / 2, (janela.height() - pic.height()) / 2);
+    const int largura = std::min(areaUtil.width() - 2 * Margem, std::max(pic.width(), LarguraLinhas));
+    const int altura = alturaLinhas(largura);
+    if (altura <= 0 || largura <= 0)
+        return d;
+    const int base = areaUtil.bottom() + 1 - Margem;
+    const int falta = d.pic.y() + pic.height() + altura - base;
+    if (falta > 0)
+        d.pic.setY(std::max(areaUtil.top() + Margem, d.pic.y() - falta));
+    const int topo = d.pic.y() + pic.height();
+    const int esquerda = std::clamp(d.pic.x() + (pic.width() - largura) / 2, areaUtil.left() + Margem,
+                                    areaUtil.right() + 1 - Margem - largura);
+    d.linhas = QRect(esquerda, topo, largura, std::max(0, std::min(altura, base - topo)));
+    return d;
+}
+
+void frm_Splash::dispoe()
+{
+    QRect util = rect();
+    if (QScreen *tela = screen())
+        util &= tela->availableGeometry().translated(-geometry().topLeft());
+    const DisposicaoSplash d = DispoeSplash(rect(), util, pic->size(), [this](int l) { return alturaLinhas(l); });
+    pic->move(d.pic);
+    m_areaLinhas = d.linhas;
+    update();
+}
+
+int frm_Splash::alturaLinhas(int largura) const
+{
+    const QFontMetrics fm(fonteLinhas());
+    int altura = 0;
+    for (const QString &l : m_linhas)
+        altura += fm.boundingRect(QRect(0, 0, largura, 1 << 20), FlagsLinha, l).height();
+    return altura;
+}
+
 void frm_Splash::resizeEvent(QResizeEvent *)
 {
-    pic->move((width() - pic->width()) / 2, (height() - pic->height()) / 2);
+    dispoe();
+}
+
+void frm_Splash::moveEvent(QMoveEvent *)
+{
+    dispoe();
 }
 
 void frm_Splash::paintEvent(QPaintEvent *)
 {
-    if (m_linhas.isEmpty())
+    if (m_linhas.isEmpty() || m_areaLinhas.isEmpty())
         return;
     QPainter p(this);
+    p.setClipRect(m_areaLinhas);
+    p.setFont(fonteLinhas());
     p.setPen(Qt::black);
-    const int altura = p.fontMetrics().lineSpacing();
-    int y = altura;
+    QRect resto = m_areaLinhas;
     for (const QString &l : m_linhas) {
-        p.drawText(4, y, l);
-        y += altura;
+        QRect usado;
+        p.drawText(resto, FlagsLinha, l, &usado);
+        resto.setTop(resto.top() + usado.height());
     }
 }
 
 void frm_Splash::linha(const QString &texto)
 {
     m_linhas << texto;
-    update();
+    dispoe();
 }
 
 void frm_Splash::limpa()
 {
     m_linhas.clear();
-    update();
+    dispoe();
 }
 
 void frm_Splash::defineInfo(const QString &texto)

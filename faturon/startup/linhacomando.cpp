@@ -124,9 +124,6 @@ int ExecutaVerificacao(QTextStream &saida)
     AnfitriaoTexto anfitriao(saida);
     Progresso progresso(anfitriao.superficie());
     const bool ok = PassagemInicio(anfitriao, progresso);
-    if (!ok)
-        for (const QString &linha : LinhasBasesNaoAbertas())
-            saida << linha << '\n';
     saida.flush();
     FechaBases();
     DefineEspera({});

@@ -14,8 +14,8 @@
 namespace faturon {
 
 // The start-up sequence once, without windows: settings, opens, upgrades, checks. Every line
-// the splash window would show goes to `saida`, and so does a line for each database that did
-// not open. Returns 0 when the order window would open, 1 otherwise.
+// the splash window would show goes to `saida`. Returns 0 when the order window would open, 1
+// otherwise.
 int ExecutaVerificacao(QTextStream &saida);
 
 // The demo suite's folder: $XDG_DATA_HOME/faturon-demo/.

@@ -3,7 +3,10 @@
 #include "faturon/version.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace faturon {
 
@@ -34,6 +37,19 @@ void MensageiroJanelas::informacao(const QString &texto, const QString &titulo)
 bool MensageiroJanelas::pergunta(const QString &texto, const QString &titulo)
 {
     return mostra(QMessageBox::Question, texto, titulo, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool CarregaTraducoesQt()
+{
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(brasil);
+    auto *traducao = new QTranslator(QCoreApplication::instance());
+    if (!traducao->load(brasil, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete traducao;
+        return false;
+    }
+    return QCoreApplication::installTranslator(traducao);
 }
 
 } // namespace faturon

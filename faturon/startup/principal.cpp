@@ -56,6 +56,20 @@ QString pastaExecutavel()
                                         : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
 
+// One of the four opens. A database that does not open gets its line, so the splash window and
+// `faturon --check` both say which one and why.
+bool abre(bool (*abertura)(QString *), const char *nome, const QString &caminho, Superficie &superficie)
+{
+    QString motivo;
+    if (abertura(&motivo))
+        return true;
+    const QString inicio = QStringLiteral("Faturon -> ") + QString::fromUtf8(nome) + QStringLiteral(": ");
+    superficie.linha(caminho.isEmpty()
+                         ? inicio + QStringLiteral("Base de Dados não configurada.")
+                         : inicio + QStringLiteral("Base de Dados não pôde ser aberta: %1 (%2)").arg(caminho, motivo));
+    return false;
+}
+
 } // namespace
 
 QString AnfitriaoInicio::pastaPrograma() { return PastaPrograma(); }
@@ -106,7 +120,7 @@ bool PassagemInicio(AnfitriaoInicio &anfitriao, Progresso &progresso)
 {
     Superficie &superficie = anfitriao.superficie();
     superficie.limpa();
-    EsqueceAberturas();
+    ClientesAberto = EstoqueAberto = PagRecAberto = FinanceiroAberto = false;
     progresso.ReiniciaProgresso();
 
     progresso.MostraProgresso(QStringLiteral("Crianto variáveis de ambiente do aplicativo..."));
@@ -120,20 +134,20 @@ bool PassagemInicio(AnfitriaoInicio &anfitriao, Progresso &progresso)
 
     RelatoSuperficie relato(superficie);
     progresso.MostraProgresso(QStringLiteral("Abrindo Bases de Dados: Clientes..."));
-    ClientesAberto = AbreClientes();
+    ClientesAberto = abre(AbreClientes, "Clientes", Ajustes.BaseClientes, superficie);
     if (ClientesAberto && !upgrade::AtualizaClientes(MotorBases(), dbClientes, relato))
         return false;
 
     progresso.MostraProgresso(QStringLiteral("Abrindo Bases de Dados: Estoque..."));
-    EstoqueAberto = AbreEstoque();
+    EstoqueAberto = abre(AbreEstoque, "Estoque", Ajustes.BaseEstoque, superficie);
     if (EstoqueAberto
         && !upgrade::AtualizaEstoque(MotorBases(), dbEstoque, {Ajustes.Empresa, pasta, 0}, relato))
         return false;
 
     progresso.MostraProgresso(QStringLiteral("Abrindo Bases de Dados: Pagar/Receber..."));
-    PagRecAberto = AbrePagRec();
+    PagRecAberto = abre(AbrePagRec, "Pagar/Receber", Ajustes.BasePagRec, superficie);
     progresso.MostraProgresso(QStringLiteral("Abrindo Bases de Dados: Financeiro..."));
-    FinanceiroAberto = AbreFinanceiro();
+    FinanceiroAberto = abre(AbreFinanceiro, "Financeiro", Ajustes.BaseFinanceiro, superficie);
 
     if (!(ClientesAberto && EstoqueAberto && PagRecAberto && FinanceiroAberto))
         return false;
@@ -160,7 +174,11 @@ ResultadoInicio Main(AnfitriaoInicio &anfitriao)
         }
         if (!mensageiro().pergunta(TextoPerguntaConfiguracao(), QStringLiteral("Configuração")))
             break;
+        ValorRetorno = true;
         anfitriao.executaConfiguracao();
+        // Cancelled without applying: the next pass would only ask the same question again.
+        if (!ConfiguracaoAplicada())
+            break;
     }
     if (resultado == ResultadoInicio::Recusado)
         FechaBases();   // the program ends as if the order window had closed

@@ -18,7 +18,7 @@ public:
     virtual Superficie &superficie() = 0;
     virtual void mostraSplash() {}
     virtual void fechaSplash() {}
-    // The configuration dialog, modal.
+    // The configuration dialog, modal; it leaves ValorRetorno false when it applied settings.
     virtual void executaConfiguracao() = 0;
     // Loads and shows the order window (modeless).
     virtual void abrePedido() = 0;
@@ -55,16 +55,18 @@ void PreparaPastaPrograma(const QString &pasta, const QString &pastaDados);
 
 // One pass of the sequence (steps of one loop turn): clears the surface and the open flags,
 // reads the settings, opens and upgrades, checks. True when the order window may open; the
-// reasons of a false are the lines on the surface (an open that fails writes none).
+// reasons of a false are the lines on the surface (a database that does not open writes one
+// naming it and why).
 bool PassagemInicio(AnfitriaoInicio &anfitriao, Progresso &progresso);
 
 enum class ResultadoInicio {
     PedidoAberto,   // the order window is open: the program runs
-    Recusado,       // the user declined configuration: the program ends
+    Recusado,       // the user declined or cancelled the configuration: the program ends
 };
 
-// The entry: shows the splash window and loops over PassagemInicio and the question until the
-// order window opens or the user declines; the splash window is closed in both cases.
+// The entry: shows the splash window and loops over PassagemInicio, the question and the
+// configuration dialog until the order window opens, or the user declines the question or
+// closes the dialog without applying anything; the splash window is closed in every case.
 ResultadoInicio Main(AnfitriaoInicio &anfitriao);
 
 // Restart from the order window after new settings: the splash shows, the order window

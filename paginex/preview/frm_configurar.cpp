@@ -3,6 +3,7 @@
 #include "paginex/platform/printer.h"
 #include "paginex/engine/saidaimpressao.h"
 #include "paginex/platform/textos.h"
+#include "paginex/platform/traducaoqt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -314,6 +315,7 @@ void frm_Configurar::ok()
 
 bool DialogoImpressora(AjustesImpressao &a, QWidget *dono, qint32 &paginaAtual, bool *alterouPapel)
 {
+    const TraducaoQt traducao(a.LinguaInterface);
     frm_Configurar d(dono);
     d.LinguaInterface = a.LinguaInterface;
     d.PageFrom = a.PaginaDe;

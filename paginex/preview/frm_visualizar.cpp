@@ -288,6 +288,7 @@ void frm_Visualizar::setLinguaInterface(int lingua)
     if (lingua == m_lingua)
         return;
     m_lingua = lingua;
+    m_traducaoQt = std::make_unique<TraducaoQt>(lingua);
     cmd_Volta->setToolTip(Texto(2010, lingua));
     cmd_Continua->setToolTip(Texto(2020, lingua));
     cmd_Ultima->setToolTip(Texto(2030, lingua));

@@ -7,12 +7,15 @@
 // report starts, and receives the run's events as the engine's preview.
 
 #include "paginex/engine/pgxengine.h"
+#include "paginex/platform/traducaoqt.h"
 #include "paginex/preview/zoom.h"
 
 #include <QPoint>
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -143,6 +146,7 @@ private:
 
     PgxEngine *m_engine = nullptr;
     int m_lingua = -1;
+    std::unique_ptr<TraducaoQt> m_traducaoQt;   // Qt's texts in m_lingua while the window lives
     qint32 m_pagina = 1;
     qint32 m_proximaImprimir = 1;
     QSize m_paginaPx{794, 1123};

@@ -3,6 +3,7 @@
 #include "paginex/pages/pgxfile.h"
 #include "paginex/platform/dialogosalvar.h"
 #include "paginex/platform/textos.h"
+#include "paginex/platform/traducaoqt.h"
 #include "paginex/platform/utilitarios.h"
 
 #include <QStringList>
@@ -11,6 +12,7 @@ namespace pgx {
 
 QString EscolheArquivoParaSalvar(const PgxFile &arquivo, QWidget *dono, int lingua)
 {
+    const TraducaoQt traducao(lingua);
     ArgumentosSalvar a;
     // The proposed name drops an extension, not a dot inside a folder name.
     const QString atual = arquivo.QPGFileName.isEmpty() ? arquivo.Titulo : arquivo.QPGFileName;

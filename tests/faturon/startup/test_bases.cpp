@@ -87,31 +87,6 @@ TEST_F(BasesTeste, FechaBasesFechaTodasELimpaAsFlags)
 
 // Only the databases an open was tried on are reported: a pass that stopped early says nothing
 // of the ones after.
-TEST_F(BasesTeste, LinhasDasBasesNaoAbertasSoDasTentadas)
-{
-    const QString texto = pasta.filePath(QStringLiteral("texto.mdb"));
-    {
-        QFile f(texto);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("isto não é um banco de dados\n");
-    }
-    AbreBase(dbPagRec, QString());
-    EsqueceAberturas();
-    EXPECT_EQ(LinhasBasesNaoAbertas(), QStringList());
-    ASSERT_TRUE(AbreBase(dbClientes, demo.baseClientes));
-    EXPECT_FALSE(AbreBase(dbEstoque, texto));
-    EXPECT_EQ(LinhasBasesNaoAbertas(), QStringList{QStringLiteral("Faturon -> Estoque: Base de Dados não pôde ser aberta: ") + texto});
-    EXPECT_FALSE(AbreBase(dbFinanceiro, QString()));
-    EXPECT_EQ(LinhasBasesNaoAbertas(),
-              (QStringList{QStringLiteral("Faturon -> Estoque: Base de Dados não pôde ser aberta: ") + texto,
-                           QStringLiteral("Faturon -> Financeiro: Base de Dados não configurada.")}));
-    // A later open that succeeds takes its line back.
-    ASSERT_TRUE(AbreBase(dbEstoque, demo.baseEstoque));
-    EXPECT_EQ(LinhasBasesNaoAbertas(), QStringList{QStringLiteral("Faturon -> Financeiro: Base de Dados não configurada.")});
-    FechaBases();
-    EXPECT_EQ(LinhasBasesNaoAbertas(), QStringList());
-}
-
 TEST_F(BasesTeste, ConfiguracaoDaDemoPassaEmTodasAsVerificacoes)
 {
     abreTodas();

@@ -72,7 +72,7 @@ TEST(TextoErroRelatorio, LibraryErrorsAreNotices)
 {
     struct Caso { int desvio; const char *texto; };
     const Caso casos[] = {
-        {1001, "Não existe impressora instalada no Windows"}, {1002, "Não há registros a imprimir"},
+        {1001, "Não existe impressora instalada no sistema"}, {1002, "Não há registros a imprimir"},
         {1003, "Erro na configuração do relatório"}, {1004, "Erro na configuração do relatório"},
         {1005, "Erro na configuração do relatório"},
         {1006, "A página configura para o relatório não possuí espaço suficiente para a impressão"},

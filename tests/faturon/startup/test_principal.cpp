@@ -5,10 +5,13 @@
 
 #include "faturon/startup/arquivoini.h"
 #include "faturon/startup/configuracao.h"
+#include "faturon/startup/errostexto.h"
 #include "faturon/startup/espera.h"
 #include "faturon/startup/principal.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 using namespace faturon;
 
@@ -67,7 +70,11 @@ TEST_F(InicioTeste, PrimeiraExecucaoSemCaminhosPerguntaSemMensagensDeErro)
     EXPECT_EQ(mensagens.caixas[0].titulo, QStringLiteral("Configuração"));
     EXPECT_EQ(mensagens.caixas[0].texto, TextoPerguntaConfiguracao());
     EXPECT_TRUE(mensagens.caixas[0].texto.contains(QStringLiteral("corretamente.\r\n\r\nDeseja executar")));
-    EXPECT_TRUE(anfitriao.sup.linhas.isEmpty());
+    // The splash says which databases are missing, as `faturon --check` does.
+    EXPECT_EQ(anfitriao.sup.linhas, QStringList({QStringLiteral("Faturon -> Clientes: Base de Dados não configurada."),
+                                                  QStringLiteral("Faturon -> Estoque: Base de Dados não configurada."),
+                                                  QStringLiteral("Faturon -> Pagar/Receber: Base de Dados não configurada."),
+                                                  QStringLiteral("Faturon -> Financeiro: Base de Dados não configurada.")}));
     EXPECT_EQ(esperas.size(), 6u);   // up to the four opens
     EXPECT_EQ(anfitriao.pedidos, 0);
     EXPECT_EQ(anfitriao.configuracoes, 0);
@@ -106,7 +113,10 @@ TEST_F(InicioTeste, BaseDeDadosEmBrancoUsaALojaEAbreOPedido)
 TEST_F(InicioTeste, SimNaPerguntaConfiguraERecomecaDeSuperficieLimpa)
 {
     preencheLoja();
-    anfitriao.aoConfigurar = [this] { ASSERT_TRUE(GravaIniDemo(demo, ini())); };
+    anfitriao.aoConfigurar = [this] {
+        ASSERT_TRUE(GravaIniDemo(demo, ini()));
+        ValorRetorno = false;   // applied
+    };
     EXPECT_EQ(Main(anfitriao), ResultadoInicio::PedidoAberto);
     EXPECT_EQ(anfitriao.configuracoes, 1);
     EXPECT_EQ(anfitriao.sup.limpezas, 2);
@@ -115,17 +125,50 @@ TEST_F(InicioTeste, SimNaPerguntaConfiguraERecomecaDeSuperficieLimpa)
     EXPECT_EQ(anfitriao.pedidos, 1);
 }
 
-TEST_F(InicioTeste, ConfiguracaoCanceladaPerguntaDeNovo)
+TEST_F(InicioTeste, ConfiguracaoCanceladaEncerraEAplicadaPerguntaDeNovo)
 {
-    int perguntas = 0;
-    struct Conta : MensageiroTeste {
-        int *n;
-        bool pergunta(const QString &t, const QString &ti) override { MensageiroTeste::pergunta(t, ti); return ++*n < 3; }
-    } conta;
-    conta.n = &perguntas;
+    // Closed without applying: the program ends instead of asking the same question again.
     EXPECT_EQ(Main(anfitriao), ResultadoInicio::Recusado);
-    EXPECT_EQ(perguntas, 3);
-    EXPECT_EQ(anfitriao.configuracoes, 2);
+    EXPECT_EQ(anfitriao.configuracoes, 1);
+    EXPECT_EQ(mensagens.caixas.size(), 1u);
+    EXPECT_FALSE(dbEstoque.IsValid());
+
+    // Applied settings that still fail: the next pass asks again.
+    mensagens.caixas.clear();
+    int aplicacoes = 0;
+    anfitriao.aoConfigurar = [&] { ValorRetorno = ++aplicacoes == 2; };
+    EXPECT_EQ(Main(anfitriao), ResultadoInicio::Recusado);
+    EXPECT_EQ(aplicacoes, 2);
+    EXPECT_EQ(mensagens.caixas.size(), 2u);
+}
+
+TEST_F(InicioTeste, BaseDanificadaDizQualEPorQue)
+{
+    preencheLoja();
+    ASSERT_TRUE(GravaIniDemo(demo, ini()));
+    {
+        QFile estoque(demo.baseEstoque);
+        ASSERT_TRUE(estoque.open(QIODevice::WriteOnly));
+        estoque.write(QByteArray(8192, '\x5a'));
+    }
+    const QString pastaSuite = QFileInfo(demo.baseEstoque).absolutePath();
+    ASSERT_TRUE(GravaIni(QStringLiteral("PagRec"), QStringLiteral("Base de Dados"), pastaSuite, ini()));
+    ASSERT_TRUE(GravaIni(QStringLiteral("Financeiro"), QStringLiteral("Base de Dados"), pastaSuite + QStringLiteral("/nada.mdb"), ini()));
+    mensagens.resposta = false;
+    EXPECT_EQ(Main(anfitriao), ResultadoInicio::Recusado);
+    const QStringList esperadas = {
+        QStringLiteral("Faturon -> Estoque: Base de Dados não pôde ser aberta: %1 (%2)")
+            .arg(demo.baseEstoque, TextoDoErro(dao::ErrArquivoCorrompido)),
+        QStringLiteral("Faturon -> Pagar/Receber: Base de Dados não pôde ser aberta: %1 (O caminho é uma pasta, não um arquivo)")
+            .arg(pastaSuite),
+        QStringLiteral("Faturon -> Financeiro: Base de Dados não pôde ser aberta: %1/nada.mdb (%2)")
+            .arg(pastaSuite, TextoDoErro(dao::ErrArquivoNaoEncontrado)),
+    };
+    QStringList problemas;
+    for (const QString &l : anfitriao.sup.linhas)
+        if (l.startsWith(QStringLiteral("Faturon -> ")))
+            problemas << l;
+    EXPECT_EQ(problemas, esperadas);
 }
 
 TEST_F(InicioTeste, CadaPassagemZeraAsQuatroFlags)
