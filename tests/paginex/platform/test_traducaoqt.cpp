@@ -37,8 +37,9 @@ TEST(TraducaoQt, TextosDoQtSeguemALinguaDoRelatorioSobreOsDoAnfitriao)
         {
             const TraducaoQt traducao(c.lingua);
             EXPECT_EQ(sim(), QString::fromUtf8(c.sim));
-            if (c.lingua == linIngles)
+            if (c.lingua == linIngles) {
                 EXPECT_EQ(procurarEm(), QStringLiteral("Look in:"));
+            }
         }
         EXPECT_EQ(sim(), QStringLiteral("&Sim"));   // the host's again
     }
