@@ -260,6 +260,8 @@ frm_Visualizar::frm_Visualizar(QWidget *pai) : QWidget(pai)
 
 frm_Visualizar::~frm_Visualizar()
 {
+    // The hook calls into this window: it must not see the events of the window's own teardown.
+    m_gancho->SubClassHwnd(this, false);
     if (m_engine)
         m_engine->setVisualizacao(nullptr);
 }
