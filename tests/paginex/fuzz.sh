@@ -31,5 +31,5 @@ clang++ -std=c++20 -g -O1 -fsanitize=fuzzer $sanitizadores -fPIC -I"$raiz" \
   $(pkg-config --cflags Qt6Core Qt6Gui Qt6Widgets) "$fonte" \
   -L"$saida/lib/lib" -Wl,-rpath,"$saida/lib/lib" -lpaginex \
   "$saida/lib/runtime/libruntime.a" $(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets) -o "$saida/fuzz_$alvo"
-"$saida/fuzz_$alvo" -max_total_time="$segundos" -max_len="$tamanho" -timeout=10 -rss_limit_mb=4096 $extra \
+LSAN_OPTIONS=suppressions=$aqui/lsan.supp "$saida/fuzz_$alvo" -max_total_time="$segundos" -max_len="$tamanho" -timeout=10 -rss_limit_mb=4096 $extra \
   "$saida/novos-$alvo" "$corpus"
