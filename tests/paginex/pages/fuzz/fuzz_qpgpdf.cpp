@@ -19,7 +19,8 @@ QTemporaryDir *pasta = nullptr;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication aplicacao(*argc, *argv);
+    // Kept for the life of the process: Qt's own exit routines still need it.
+    new QApplication(*argc, *argv);
     static QTemporaryDir temporaria;
     pasta = &temporaria;
     return 0;
