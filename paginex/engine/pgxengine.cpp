@@ -40,7 +40,7 @@ int posicaoChave(double twips)
 ReportSection *secaoContainer(Controle *c)
 {
     auto *s = qobject_cast<ReportSection *>(c->Container());
-    return s && s->Tipo() != secNone ? s : nullptr;
+    return s && s->Tipo() != secNone && ValorValido(s->Tipo()) ? s : nullptr;
 }
 
 } // namespace
@@ -75,8 +75,8 @@ void PgxEngine::coletaSecoes()
         const QString tipo = c->typeName();
         if (tipo == QLatin1String("ReportSection")) {
             auto *s = static_cast<ReportSection *>(c);
-            const int t = s->Tipo();
-            if (t <= secNone || t > secSumario)
+            const TSecao t = s->Tipo();
+            if (t == secNone || !ValorValido(t))
                 continue;
             m_secoes[size_t(t)] = Secao{s, {}, 0, s->Height(), s->Height(), false};
             if (t == secCabecalhoGrupo)

@@ -62,6 +62,8 @@ struct Member {
     std::function<void(C &, const rt::Variant &)> set;      // with the rules on assignment
     std::function<void(C &, const rt::Variant &)> load;     // raw store from a report form
     std::function<rt::Variant(const C &)> save;             // stored value to persist
+    std::function<bool(const rt::Variant &)> valid;         // enumerated: whether a value read is one
+    std::function<rt::Variant(const C &)> outOfRange;       // taken for a value `valid` refuses (else the default)
     std::function<rt::Variant(C &, const QList<rt::Variant> &)> call;
     int argumentCount = 0;
 };
@@ -229,6 +231,8 @@ Member<C> Property(std::int32_t dispid, const char *name, T (C::*get)() const, v
     m.save = m.get;
     if (set)
         m.set = [set](C &c, const rt::Variant &v) { (c.*set)(FromVariant<T>(v)); };
+    if constexpr (std::is_enum_v<T>)
+        m.valid = [](const rt::Variant &v) { return ValorValido(T(v.toLong())); };
     const auto store = load ? load : set;
     if (store)
         m.load = [store](C &c, const rt::Variant &v) { (c.*store)(FromVariant<T>(v)); };
@@ -248,6 +252,14 @@ template <class C>
 Member<C> LoadedBy(Member<C> m, std::function<void(C &, const rt::Variant &)> load)
 {
     m.load = std::move(load);
+    return m;
+}
+
+// The same entry for a Long property whose values are the codes `menor`..`maior`.
+template <class C>
+Member<C> Enumerated(Member<C> m, std::int32_t menor, std::int32_t maior)
+{
+    m.valid = [menor, maior](const rt::Variant &v) { return v.toLong() >= menor && v.toLong() <= maior; };
     return m;
 }
 

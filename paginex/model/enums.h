@@ -139,6 +139,26 @@ enum TEstiloBorda : std::int32_t { esbSolido = 0, esbTraco = 1, esbPonto = 2, es
 
 enum TAlinhamentoVertical : std::int32_t { alvTopo = 0, alvCentro = 1, alvBase = 2 };
 
+// Whether a number is a value of the enumeration: report forms are read through these, so a
+// damaged file cannot carry a kind that indexes past a table.
+constexpr bool ValorValido(TSecao v) { return v >= secNone && v <= secSumario; }
+// Codes beyond the named ones are the platform's other paper sizes.
+constexpr bool ValorValido(TPaginas v) { return v >= pagCarta; }
+constexpr bool ValorValido(TOrientacao v) { return v == oriRetrato || v == oriPaisagem; }
+constexpr bool ValorValido(TScala v) { return v >= scmTwips && v <= scmCentimetros; }
+constexpr bool ValorValido(TTipoColuna v) { return v == tpcHorizontal || v == tpcvertical; }
+constexpr bool ValorValido(TDuplex v) { return v >= dpxPadrao && v <= dpxVertical; }
+constexpr bool ValorValido(TCores v) { return v >= corPadrao && v <= corColorido; }
+// Bins beyond the named ones are the printer driver's own codes.
+constexpr bool ValorValido(TOrigemPapel v) { return v >= orpSuperior; }
+// A positive value is a resolution in dots per inch.
+constexpr bool ValorValido(TResolucao v) { return v >= resAlta; }
+constexpr bool ValorValido(TTipoCampo v) { return v >= tipoTexto && v <= tipoBooleano; }
+constexpr bool ValorValido(TTipoAcumulador v) { return v >= tacDesligado && v <= tacGrupo; }
+constexpr bool ValorValido(TTipoBorda v) { return v >= brdNenhuma && v <= brdRetangulo; }
+constexpr bool ValorValido(TEstiloBorda v) { return v == esbSolido || v == esbTraco || v == esbPonto || v == esbTracoPonto; }
+constexpr bool ValorValido(TAlinhamentoVertical v) { return v >= alvTopo && v <= alvBase; }
+
 // Colours are 0x00BBGGRR values; 0x800000nn names a system colour.
 using Cor = std::uint32_t;
 

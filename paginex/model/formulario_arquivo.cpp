@@ -228,7 +228,12 @@ void carregaPropriedades(C &c, const QJsonObject &o, const QString &quem, QStrin
         if (!j.isUndefined()) {
             bool ok = false;
             const rt::Variant lido = deJson(j, m.type, fonteDe(c), &ok);
-            if (ok) {
+            if (ok && m.valid && !m.valid(lido)) {
+                if (m.outOfRange)
+                    valor = m.outOfRange(c);
+                avisos << QStringLiteral("%1: valor %2 fora da faixa em \"%3\"; usado %4")
+                              .arg(quem, lido.toString(), m.persisted, valor.toString());
+            } else if (ok) {
                 valor = lido;
             } else {
                 avisos << QStringLiteral("%1: valor inválido em \"%2\"; usado o padrão").arg(quem, m.persisted);

@@ -69,7 +69,7 @@ const MemberTable<ReportField> &ReportField::tabela()
                  "MostrarSeRepetir", true),
         Property(DispFormula, "Formula", &F::Formula, &F::setFormula, "Formula", false),
         Property(DispWordWrap, "WordWrap", &F::WordWrap, &F::setWordWrap, "WordWrap", false),
-        Property(DispAlignment, "Alignment", &F::Alignment, &F::setAlignment, "Alignment", std::int32_t(0)),
+        Enumerated(Property(DispAlignment, "Alignment", &F::Alignment, &F::setAlignment, "Alignment", std::int32_t(0)), 0, 2),
         // Stored as read: the preset must not override the format, wrap and alignment read with it.
         LoadedBy<F>(Property(DispTipoCampo, "TipoCampo", &F::TipoCampo, &F::setTipoCampo, "TipoCampo", tipoTexto),
                     [](F &c, const rt::Variant &v) { c.m_tipoCampo = TTipoCampo(v.toLong()); }),

@@ -581,7 +581,7 @@ void ReportMain::MostraSecoes()
     QList<ReportSection *> cabecalhos;
     QList<ReportSection *> rodapes;
     for (ReportSection *s : secoes()) {
-        if (s->Tipo() == secNone || s->Tipo() > secSumario)
+        if (s->Tipo() == secNone || !ValorValido(s->Tipo()))
             continue;
         if (s->Tipo() == secCabecalhoGrupo)
             cabecalhos.append(s);

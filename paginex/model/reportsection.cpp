@@ -52,8 +52,14 @@ const MemberTable<ReportSection> &ReportSection::tabela()
             return m;
         }(),
         // The kind first: a report form's other values are stored for it as they were.
-        LoadedBy<S>(Property(DispTipo, "Tipo", &S::Tipo, &S::setTipo, "Tipo", secDetalhe),
-                    [](S &c, const rt::Variant &v) { c.m_tipo = TSecao(v.toLong()); }),
+        [] {
+            Member<S> m = LoadedBy<S>(Property(DispTipo, "Tipo", &S::Tipo, &S::setTipo, "Tipo", secDetalhe),
+                                      [](S &c, const rt::Variant &v) { c.m_tipo = TSecao(v.toLong()); });
+            // An unknown kind is no kind: the section stays on the form and the run leaves it out
+            // (as a detail it would print its controls in every record).
+            m.outOfRange = [](const S &) { return rt::Variant(int(secNone)); };
+            return m;
+        }(),
         LoadedBy<S>(Property(DispOrdem, "Ordem", &S::Ordem, &S::setOrdem, "Ordem", std::uint8_t(0)),
                     [](S &c, const rt::Variant &v) { c.m_ordem = v.toByte(); }),
         LoadedBy<S>(Property(DispQuebraDepois, "QuebraDepois", &S::QuebraDepois, &S::setQuebraDepois, "QuebraDepois", false),

@@ -1,12 +1,14 @@
 #include "paginex/pages/carregaqpg.h"
 
 #include "paginex/pages/pgxfile.h"
+#include "paginex/pages/pgxitem.h"
 #include "paginex/pages/qpgreader.h"
 
 #include <QFile>
 #include <QFont>
 #include <QHash>
 
+#include <cmath>
 #include <vector>
 
 namespace pgx {
@@ -18,7 +20,15 @@ bool CarregaQpg(const QString &caminho, PgxFile &destino, QString &erro)
         erro = leitor.erro();
         return false;
     }
-    const QpgCabecalho &cab = leitor.cabecalho();
+    QpgCabecalho cab = leitor.cabecalho();
+    // A damaged header must not move every item off the page: a margin that cannot be one is
+    // none, and a paper that cannot be one leaves the default paper.
+    for (double *margem : {&cab.MarginLeft, &cab.MarginTop, &cab.MarginRight, &cab.MarginBottom}) {
+        if (!(std::abs(*margem) <= kMaiorCoordenada))
+            *margem = 0;
+    }
+    if (!(cab.PaperWidth > 0 && cab.PaperWidth <= kMaiorPapel && cab.PaperHeight > 0 && cab.PaperHeight <= kMaiorPapel))
+        cab.PaperWidth = cab.PaperHeight = 0;
     destino.SetPaper(cab.PaperSize, cab.PaperWidth, cab.PaperHeight, cab.MarginLeft, cab.MarginTop,
                      cab.MarginRight, cab.MarginBottom, cab.FullPaper != 0, cab.UserPaper != 0,
                      cab.Orientation);

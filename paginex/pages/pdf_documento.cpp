@@ -227,12 +227,12 @@ FontePdf &DocumentoPdf::fonte(const QRawFont &bruta)
             return *f;
     // Raw fonts of other sizes, and of styles the face fakes, share the font program's objects.
     QCryptographicHash programa(QCryptographicHash::Sha1);
-    const QByteArray head = bruta.fontTable("head");
-    programa.addData(head);
+    programa.addData(bruta.fontTable("head"));
     programa.addData(bruta.fontTable("maxp"));
     programa.addData(bruta.fontTable("name"));
-    if (head.isEmpty())   // no tables to tell the faces apart
-        programa.addData((bruta.familyName() + u'|' + bruta.styleName()).toUtf8());
+    // Faces without tables share one record: they are never embedded, their glyphs are drawn as
+    // outlines of the raw font at hand. (Their family is not asked for: the fallback engine
+    // that stands in for an unknown font has none, and asking for it crashes.)
     FontePdf *&f = m_porPrograma[programa.result()];
     if (!f) {
         m_fontes.push_back(std::make_unique<FontePdf>(*this, bruta, int(m_fontes.size()) + 1));

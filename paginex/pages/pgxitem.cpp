@@ -2,6 +2,7 @@
 
 #include "lebytes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pgx {
@@ -114,6 +115,19 @@ bool decodificaItem(const char *r, PgxItem &it)
     }
     it.Imprimir = get16(r + 85);
     it.PageNo = get32(r + 87);
+    return true;
+}
+
+bool ItemDesenhavel(PgxItem &item)
+{
+    for (const std::int32_t v : {item.X, item.Y, item.Width, item.Height}) {
+        if (v < -kMaiorCoordenada || v > kMaiorCoordenada)
+            return false;
+    }
+    item.FontSize = std::min(item.FontSize, kMaiorFonte);
+    item.BorderWidth = std::clamp<std::int16_t>(item.BorderWidth, 0, kMaiorTraco);
+    item.DrawWidth = std::clamp<std::int16_t>(item.DrawWidth, 0, kMaiorTraco);
+    item.Angle = std::int16_t((item.Angle % 360 + 360) % 360);
     return true;
 }
 

@@ -45,6 +45,18 @@ struct PgxItem {
     bool operator==(const PgxItem &) const = default;
 };
 
+// Bounds of what can be drawn. A page file may be damaged: its values are checked against
+// these before anything is drawn from them.
+inline constexpr std::int32_t kMaiorCoordenada = 1'000'000;   // twips, about 17 m from the page's corner
+inline constexpr double kMaiorPapel = 288'000;               // twips: 200 in, the largest page a PDF holds
+inline constexpr std::int16_t kMaiorFonte = 2048;             // points
+inline constexpr std::int16_t kMaiorTraco = 8192;             // pen and border widths, pixels
+
+// Brings the item's values within what can be drawn: font size, pen and border widths within
+// their bounds, the angle within 0..359. False when its box lies beyond any paper (the item is
+// then left out).
+bool ItemDesenhavel(PgxItem &item);
+
 // The working store's record: 91 bytes, one layout for the four kinds, unused fields zero.
 inline constexpr int kRegistroItem = 91;
 void codificaItem(const PgxItem &item, char *registro);

@@ -124,8 +124,11 @@ void PgxPintor::glifos(const FonteCache &fonte, qint32 cor, const QList<quint32>
     m_p.drawGlyphRun(origem, run);
 }
 
-void PgxPintor::desenha(const PgxItem &item, const QString &texto, const PgxFile &pagina)
+void PgxPintor::desenha(const PgxItem &original, const QString &texto, const PgxFile &pagina)
 {
+    PgxItem item = original;
+    if (!ItemDesenhavel(item))
+        return;
     if (item.tipo() != TipoItem::Texto)
         descarrega();
     switch (item.tipo()) {
@@ -266,8 +269,11 @@ int PgxPintor::tabulacao(const QFontMetrics &fm) const
     return std::max(1, arredonda(80 * 15 / m_tppX / m_escalaTab));
 }
 
-QRect PgxPintor::medeAutoTamanho(const PgxItem &item, const QString &texto, const PgxFile &pagina)
+QRect PgxPintor::medeAutoTamanho(const PgxItem &original, const QString &texto, const PgxFile &pagina)
 {
+    PgxItem item = original;
+    if (!ItemDesenhavel(item))
+        return PgxDispositivo::medeAutoTamanho(original, texto, pagina);
     QRect r = retangulo(item, pagina);
     if (item.AutoSize != 0)
         r = autoTamanho(item, texto, r, fonte(item, pagina));
@@ -595,7 +601,8 @@ namespace pgx {
 QSizeF TamanhoDaPagina(const PgxFile &arquivo)
 {
     const PgxFile::Papel &p = arquivo.papel();
-    if (p.PaperWidth > 0 && p.PaperHeight > 0)
+    const auto medida = [](double v) { return v > 0 && v <= kMaiorPapel; };   // false for NaN too
+    if (medida(p.PaperWidth) && medida(p.PaperHeight))
         return QSizeF(p.PaperWidth, p.PaperHeight);
     return p.Orientation == 2 ? QSizeF(16838, 11906) : QSizeF(11906, 16838);
 }

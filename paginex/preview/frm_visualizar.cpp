@@ -260,6 +260,11 @@ frm_Visualizar::frm_Visualizar(QWidget *pai) : QWidget(pai)
 
 frm_Visualizar::~frm_Visualizar()
 {
+    // The hook and the child widgets' signals call into this window: they must not reach it
+    // while QWidget's destructor tears the children down.
+    m_gancho->SubClassHwnd(this, false);
+    for (QObject *filho : findChildren<QObject *>())
+        filho->disconnect(this);
     if (m_engine)
         m_engine->setVisualizacao(nullptr);
 }

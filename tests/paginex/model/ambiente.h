@@ -3,6 +3,7 @@
 // installed for every test, and a host form at design time.
 
 #include "paginex/model/formulario.h"
+#include "paginex/model/motor.h"
 #include "paginex/model/reportfield.h"
 #include "paginex/model/reportmain.h"
 #include "paginex/model/reportsection.h"
@@ -35,6 +36,20 @@ protected:
     }
 
     std::unique_ptr<pgx::Formulario> form;
+};
+
+// Puts an engine (or none) in the report control's place for one test, and the library's own
+// back at the end, so that later tests run through the real engine.
+class MotorTrocado {
+public:
+    explicit MotorTrocado(pgx::FabricaMotor fabrica) : m_anterior(pgx::MotorRegistrado())
+    {
+        pgx::RegistraMotor(std::move(fabrica));
+    }
+    ~MotorTrocado() { pgx::RegistraMotor(m_anterior); }
+
+private:
+    pgx::FabricaMotor m_anterior;
 };
 
 inline constexpr double kTwipsPorMm = 1440.0 / 25.4;

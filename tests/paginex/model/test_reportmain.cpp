@@ -322,7 +322,7 @@ TEST_F(ModeloTeste, AtivarChecksAndTheEngineSeam)
     ReportMain *r = relatorio();
     Registro eventos;
     r->setEventos(&eventos);
-    RegistraMotor([] { return std::make_unique<MotorDeTeste>(); });
+    const MotorTrocado motor([] { return std::make_unique<MotorDeTeste>(); });
     MotorDeTeste::execucoes = 0;
 
     r->Ativar();   // design time: nothing
@@ -356,7 +356,6 @@ TEST_F(ModeloTeste, AtivarChecksAndTheEngineSeam)
     r->Ativar();
     EXPECT_EQ(eventos.erros, QList<std::int32_t>{-2147220503});
     EXPECT_EQ(MotorDeTeste::execucoes, 2);
-    RegistraMotor({});
 }
 
 TEST_F(ModeloTeste, MostraSecoesRestacksBandsInReportOrder)
@@ -402,7 +401,7 @@ struct FonteFalsa : FonteRegistros {
 TEST_F(ModeloTeste, RecordsetChecksBeforeTheEngine)
 {
     // Only the control's own checks: no engine takes the run afterwards.
-    RegistraMotor({});
+    const MotorTrocado motor({});
     ReportMain *r = relatorio();
     Registro eventos;
     r->setEventos(&eventos);
