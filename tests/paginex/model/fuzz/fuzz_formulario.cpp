@@ -3,39 +3,23 @@
 // neither the reader nor the run may touch memory they do not own.
 #include "paginex/engine/comandorun.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
+#include "tests/paginex/fuzz_entrada.h"
+
 #include <QTextStream>
-
-#include <cstdint>
-
-namespace {
-QTemporaryDir *pasta = nullptr;
-}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the life of the process: Qt's own exit routines still need it.
-    new QApplication(*argc, *argv);
-    static QTemporaryDir temporaria;
-    pasta = &temporaria;
+    fuzz::iniciaQt(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QString formulario = pasta->filePath(QStringLiteral("formulario.json"));
-    QFile arquivo(formulario);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || arquivo.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-        __builtin_trap();
-    arquivo.close();
+    const QString formulario = fuzz::gravaEntrada("formulario.json", data, size);
     QString saida, erros;
     QTextStream out(&saida), err(&erros);
     pgx::ComandoRun({formulario, QStringLiteral("--records"), QStringLiteral("3"), QStringLiteral("--out"),
-                     pasta->filePath(QStringLiteral("saida.qpg"))},
+                     fuzz::pasta().filePath(QStringLiteral("saida.qpg"))},
                     out, err);
     return 0;
 }

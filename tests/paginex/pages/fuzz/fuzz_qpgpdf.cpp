@@ -6,39 +6,22 @@
 #include "paginex/pages/pgxfile.h"
 #include "paginex/pages/pintor.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <cstdint>
-
-namespace {
-QTemporaryDir *pasta = nullptr;
-}
+#include "tests/paginex/fuzz_entrada.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the life of the process: Qt's own exit routines still need it.
-    new QApplication(*argc, *argv);
-    static QTemporaryDir temporaria;
-    pasta = &temporaria;
+    fuzz::iniciaQt(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QString entrada = pasta->filePath(QStringLiteral("entrada.qpg"));
-    QFile arquivo(entrada);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || arquivo.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-        __builtin_trap();
-    arquivo.close();
+    const QString entrada = fuzz::gravaEntrada("entrada.qpg", data, size);
     pgx::PgxFile paginas;
     QString erro;
     if (!pgx::CarregaQpg(entrada, paginas, erro))
         return 0;
     pgx::ImagemDaPagina(paginas, 1);
-    pgx::EscrevePdf(paginas, pasta->filePath(QStringLiteral("saida.pdf")), erro);
+    pgx::EscrevePdf(paginas, fuzz::pasta().filePath(QStringLiteral("saida.pdf")), erro);
     return 0;
 }
