@@ -130,7 +130,12 @@ bool SafeSaveFile::open(OpenMode mode)
         setErrorString(QStringLiteral("%1: %2").arg(m_name, systemError(EISDIR)));
         return false;
     }
-    const bool existing = found && S_ISREG(st.st_mode);
+    // A device, pipe or socket would be replaced by a plain file (/dev/null, say): refused.
+    if (found && !S_ISREG(st.st_mode)) {
+        setErrorString(QStringLiteral("%1 is not a regular file").arg(m_name));
+        return false;
+    }
+    const bool existing = found;
     if (existing && ::access(m_target.constData(), W_OK) != 0) {
         setErrorString(QStringLiteral("Existing file %1 is not writable").arg(m_name));
         return false;
@@ -149,8 +154,13 @@ bool SafeSaveFile::open(OpenMode mode)
         setErrorString(systemError(error));
         return false;
     }
-    if (existing)
-        ::fchmod(m_fd, st.st_mode & 07777);   // should this fail, the new file stays owner-only
+    if (existing) {
+        // The file keeps its owner when the saver may give it (root saving a user's file), and
+        // its permissions; should either fail, the new file stays the saver's, owner-only.
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+            (void)::fchown(m_fd, st.st_uid, st.st_gid);
+        ::fchmod(m_fd, st.st_mode & 07777);
+    }
     m_size = 0;
     m_failed = false;
     return QIODevice::open(mode);
@@ -197,8 +207,17 @@ bool SafeSaveFile::commit()
     m_fd = -1;
     if (!m_failed && ::rename(m_temp.constData(), m_target.constData()) != 0)
         fail(errno);
-    if (m_failed)
+    if (m_failed) {
         ::unlink(m_temp.constData());
+    } else {
+        // The rename lasts through a power loss only once the folder is on disk too.
+        const qsizetype barra = m_target.lastIndexOf('/');
+        const int pasta = ::open(barra > 0 ? m_target.left(barra).constData() : "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (pasta < 0 || ::fsync(pasta) != 0)
+            fail(errno);
+        if (pasta >= 0)
+            ::close(pasta);
+    }
     m_temp.clear();
     return !m_failed;
 }

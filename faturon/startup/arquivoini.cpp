@@ -110,7 +110,7 @@ ArquivoIni::ArquivoIni(QString caminho) : m_caminho(std::move(caminho))
             texto = *utf8;
             m_codificacao = comBom ? Codificacao::Utf8ComBom : Codificacao::Utf8;
         } else {
-            texto = rt::fromCp1252(bytes);
+            texto = rt::fromCp1252(corpo.toByteArray());   // the mark is no part of the first line
         }
         const qsizetype lf = texto.indexOf(QLatin1Char('\n'));
         if (lf >= 0 && (lf == 0 || texto[lf - 1] != QLatin1Char('\r')))

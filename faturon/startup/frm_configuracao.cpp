@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -221,7 +222,10 @@ frm_Configuracao::frm_Configuracao(QWidget *parent)
         cmd[size_t(i)]->setAutoDefault(false);
         linhaBotoes->addWidget(cmd[size_t(i)]);
     }
-    connect(cmd[0], &QPushButton::clicked, this, [this] { Aplicar(); accept(); });
+    connect(cmd[0], &QPushButton::clicked, this, [this] {
+        if (Aplicar())
+            accept();
+    });
     connect(cmd[1], &QPushButton::clicked, this, &QDialog::reject);
     connect(cmd[2], &QPushButton::clicked, this, [this] { Aplicar(); });
     connect(cmd[3], &QPushButton::clicked, this, [] { AbreAjuda(); });
@@ -232,10 +236,17 @@ frm_Configuracao::frm_Configuracao(QWidget *parent)
     lbl_Problemas->setTextFormat(Qt::PlainText);
     lbl_Problemas->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lbl_Problemas->setStyleSheet(QStringLiteral("color: #a00000;"));
-    lbl_Problemas->hide();
+    // Many lines (one per missing salesperson, say) scroll instead of pushing the buttons off
+    // the screen.
+    m_rolagemProblemas = new QScrollArea;
+    m_rolagemProblemas->setWidget(lbl_Problemas);
+    m_rolagemProblemas->setWidgetResizable(true);
+    m_rolagemProblemas->setFrameShape(QFrame::NoFrame);
+    m_rolagemProblemas->setMaximumHeight(fontMetrics().lineSpacing() * 8);
+    m_rolagemProblemas->hide();
 
     auto *principal = new QVBoxLayout(this);
-    principal->addWidget(lbl_Problemas);
+    principal->addWidget(m_rolagemProblemas);
     principal->addWidget(Pastas);
     principal->addLayout(linhaBotoes);
     setSizeGripEnabled(false);
@@ -421,7 +432,7 @@ void frm_Configuracao::Procurar(int d)
 void frm_Configuracao::mostraProblemas(const QStringList &linhas)
 {
     lbl_Problemas->setText(u8("O início do programa parou com estas mensagens:\n") + linhas.join(QLatin1Char('\n')));
-    lbl_Problemas->setVisible(!linhas.isEmpty());
+    m_rolagemProblemas->setVisible(!linhas.isEmpty());
     Pastas->setCurrentIndex(pastaDoProblema(linhas));
     setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
 }
@@ -463,8 +474,16 @@ bool frm_Configuracao::Aplicar()
     // The default customer is written as typed: an empty box stays an empty value.
     if (gravou && txt_Clientes[1]->text().isEmpty())
         gravou = GravaIni(QStringLiteral("Clientes"), QStringLiteral("Cliente Padrao"), QString(), arquivo);
+    if (!gravou) {
+        // Nothing counts as applied: the program would start over on the settings still saved.
+        mensageiro().erro(u8("As configurações não puderam ser gravadas em:\r\n") + arquivo
+                              + u8("\r\n\r\nVerifique se o arquivo pode ser gravado e se os caminhos usam apenas "
+                                   "letras do alfabeto ocidental."),
+                          u8("Configuração"));
+        return false;
+    }
     ValorRetorno = false;
-    return gravou;
+    return true;
 }
 
 void frm_Configuracao::keyPressEvent(QKeyEvent *event)

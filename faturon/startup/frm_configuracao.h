@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTabWidget;
 
 namespace faturon {
@@ -37,6 +38,7 @@ public:
     void mostraProblemas(const QStringList &linhas);
 
     QLabel *lbl_Problemas;
+    QScrollArea *m_rolagemProblemas;
     QTabWidget *Pastas;
     std::array<QLineEdit *, 2> txt_Clientes{};
     std::array<QLineEdit *, 1> txt_Estoque{};

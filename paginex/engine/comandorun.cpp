@@ -45,10 +45,15 @@ public:
         g_sinal = 0;
         struct sigaction acao {};
         acao.sa_handler = aoSinal;
-        acao.sa_flags = SA_RESETHAND;
+        acao.sa_flags = SA_RESETHAND | SA_RESTART;
         sigemptyset(&acao.sa_mask);
-        sigaction(SIGINT, &acao, &m_int);
-        sigaction(SIGTERM, &acao, &m_term);
+        // A signal the caller ignores (a background job of a script) stays ignored.
+        sigaction(SIGINT, nullptr, &m_int);
+        sigaction(SIGTERM, nullptr, &m_term);
+        if (m_int.sa_handler != SIG_IGN)
+            sigaction(SIGINT, &acao, nullptr);
+        if (m_term.sa_handler != SIG_IGN)
+            sigaction(SIGTERM, &acao, nullptr);
     }
     ~CapturaSinais()
     {
@@ -418,10 +423,12 @@ int ComandoRun(const QStringList &args, QTextStream &out, QTextStream &err)
     relatorio->setEventos(nullptr);
 
     if (interrompido()) {
-        // A save that was already under way when the signal came is not kept either.
-        if (!visualizar && !(Identidade(alvo) == antes))
-            QFile::remove(alvo);
-        err << "paginex run: interrompido; nenhuma página foi gravada\n";
+        // An interrupted run saves nothing. When the signal came only during the save, that save
+        // of the whole run has already replaced the earlier file: removing it now would lose both.
+        if (!visualizar && !(Identidade(alvo) == antes) && relatorio->MensagemSaida().isEmpty())
+            err << "paginex run: interrompido depois de gravar " << saida << " por inteiro\n";
+        else
+            err << "paginex run: interrompido; nenhuma página foi gravada\n";
         return 128 + g_sinal;
     }
     if (!erros->empty()) {

@@ -208,4 +208,13 @@ TEST(SafeSave, TargetsThatCannotBeWrittenFailWithAReason)
     EXPECT_FALSE(erro.isEmpty());
     EXPECT_FALSE(salva(QString(), "x", &erro));
     EXPECT_FALSE(erro.isEmpty());
+    // A pipe (or a device such as /dev/null) is not replaced by a plain file.
+    const QString fifo = base.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(salva(fifo, "x", &erro));
+    EXPECT_TRUE(erro.contains(QLatin1String("not a regular file"))) << erro.toStdString();
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QDir(base.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{QStringLiteral("fifo")});
 }

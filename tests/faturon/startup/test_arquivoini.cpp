@@ -150,6 +150,9 @@ TEST_F(Ini, EncodingIsTheFilesOwn)
         // One UTF-8 sequence does not make a file UTF-8 when another byte is not.
         {"mixed", "[S]\nK=S\xc3\xa3o\nL=\xe9\n", "SÃ£o", "ç", "[S]\nK=S\xc3\xa3o\nL=\xe9\nN=\xe7\n"},
         {"ASCII", "[S]\nK=a\n", "a", "ç", "[S]\nK=a\nN=\xe7\n"},
+        // A mark before text that is no UTF-8: the first section is still a section.
+        {"byte-order mark, Windows-1252 text", "\xef\xbb\xbf[S]\nK=Op\xe7\xe3o\n", "Opção", "ç",
+         "[S]\nK=Op\xe7\xe3o\nN=\xe7\n"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);

@@ -205,6 +205,23 @@ TEST_F(JanelasTeste, ConfiguracaoPreencheAsPastasDaSuite)
     EXPECT_EQ(lido, Ajustes);
 }
 
+TEST_F(JanelasTeste, OkQueNaoGravaDizPorQueENaoFecha)
+{
+    // Faturon.INI made a folder: no save can succeed, for root either.
+    const QString ini = ArquivoIniPrograma();
+    QFile::remove(ini);
+    ASSERT_TRUE(QDir().mkdir(ini)) << ini.toStdString();
+    frm_Configuracao dialogo;
+    dialogo.show();
+    clica(dialogo.cmd[0]);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogo.isVisible());
+    EXPECT_EQ(ValorRetorno.toBool(), true);   // nothing was applied
+    ASSERT_EQ(mensagens.caixas.size(), 1u);
+    EXPECT_EQ(mensagens.caixas[0].tipo, 'E');
+    EXPECT_TRUE(mensagens.caixas[0].texto.contains(ini)) << mensagens.caixas[0].texto.toStdString();
+}
+
 TEST_F(JanelasTeste, ProcurarGuardaOCaminhoComoEscolhidoEReabre)
 {
     const QString misto = pasta.filePath(QStringLiteral("Dados/EsToque Loja.MDB"));
