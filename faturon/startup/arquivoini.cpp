@@ -96,8 +96,12 @@ ArquivoIni::ArquivoIni(QString caminho) : m_caminho(std::move(caminho))
 {
     try {
         QFile f(m_caminho);
-        if (m_caminho.isEmpty() || !f.open(QIODevice::ReadOnly))
+        if (m_caminho.isEmpty())
             return;
+        if (!f.open(QIODevice::ReadOnly)) {
+            m_ilegivel = f.exists();
+            return;
+        }
         const QByteArray bytes = f.readAll();
         QString texto;
         // Plain ASCII reads the same either way and stays Windows-1252; text with other bytes
@@ -128,6 +132,7 @@ ArquivoIni::ArquivoIni(QString caminho) : m_caminho(std::move(caminho))
         }
     } catch (...) {
         m_linhas.clear();   // out of memory on an absurd file: it reads as empty
+        m_ilegivel = true;
     }
 }
 
@@ -209,6 +214,8 @@ bool ArquivoIni::define(const QString &secao, const QString &chave, const QStrin
 
 bool ArquivoIni::salva() const
 {
+    if (m_ilegivel)
+        return false;
     try {
         qsizetype tamanho = 0;
         for (const Linha &l : m_linhas)

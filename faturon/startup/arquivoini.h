@@ -67,6 +67,7 @@ private:
     std::vector<Linha> m_linhas;
     QString m_quebra = QStringLiteral("\r\n");   // line break of the file; CR LF for new files
     Codificacao m_codificacao = Codificacao::Cp1252;
+    bool m_ilegivel = false;   // the file is there but was not read: a save would lose its lines
 };
 
 // One read of `arquivo` ("Faturon.INI" in the program folder when empty). The default may be a

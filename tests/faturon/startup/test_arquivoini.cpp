@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 using faturon::ArquivoIni;
 
 namespace {
@@ -178,6 +180,19 @@ TEST_F(Ini, UnwritableFileFailsQuietly)
     EXPECT_FALSE(QFile::exists(semPasta));
     EXPECT_FALSE(faturon::GravaIni(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("1"), dir.path()));
     EXPECT_TRUE(QDir(dir.path()).exists());
+}
+
+TEST_F(Ini, AFileThatCannotBeReadIsNotSavedOver)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root: every file is readable";
+    escreve("[S]\r\nK=1\r\n");
+    ASSERT_TRUE(QFile::setPermissions(arquivo, QFileDevice::WriteOwner));
+    ArquivoIni ini(arquivo);
+    ASSERT_TRUE(ini.define(QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("2")));
+    EXPECT_FALSE(ini.salva());
+    ASSERT_TRUE(QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(conteudo(), QByteArray("[S]\r\nK=1\r\n"));
 }
 
 TEST_F(Ini, HugeValue)
