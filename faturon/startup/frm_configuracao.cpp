@@ -196,7 +196,7 @@ frm_Configuracao::frm_Configuracao(QWidget *parent)
     {
         QFormLayout *f = novaPasta(5, "Nota Fiscal");
         auto *explicacao = new QLabel(u8(
-            "Todos os programas utilizam a impressora padrão do sistema para emitir os relatórios. "
+            "Todos os sistemas utilizam a impressora padrão do sistema para emitir os relatórios. "
             "Se a impressora utilizada para a impressão da nota fiscal não for a impressora padrão, "
             "selecione-a abaixo para que você não tenha que alterar a impressora padrão do sistema "
             "quando for imprimir notas fiscais."));

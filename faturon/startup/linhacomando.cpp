@@ -3,6 +3,7 @@
 #include "faturon/startup/bases.h"
 #include "faturon/startup/configuracao.h"
 #include "faturon/startup/espera.h"
+#include "faturon/startup/pastaprograma.h"
 #include "faturon/startup/principal.h"
 #include "faturon/version.h"
 
@@ -73,21 +74,6 @@ int erro(const QString &texto)
     return 2;
 }
 
-// Where the shipped data files sit: beside the executable.
-QString pastaDados()
-{
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-}
-
-void copiaDadosEnviados(const QString &pasta, const QString &origem)
-{
-    for (const char *nome : {"NFConfig.txt", "CFOP.txt", "Faturon.html"}) {
-        const QString destino = QDir(pasta).filePath(QString::fromLatin1(nome));
-        if (!QFileInfo::exists(destino))
-            QFile::copy(QDir(origem).filePath(QString::fromLatin1(nome)), destino);
-    }
-}
-
 // The suite's store gets the demo's paths only when it names no database yet: a real suite's
 // settings are never replaced.
 void registraNaLoja(const ConfiguracaoDemo &c)
@@ -110,7 +96,7 @@ int fazDemo(const QString &pasta, TamanhoDemo tamanho)
         return erro(mensagem);
     // The folder holds a Faturon.INI, so it serves as a program folder (FATURON_HOME): it gets
     // the invoice layout, the CFOP codes and the help the upgrade and the windows look for there.
-    copiaDadosEnviados(pasta, pastaDados());
+    CopiaDadosEnviados(pasta, PastaExecutavel());
     registraNaLoja(c);
     QTextStream(stdout) << "Demo suite written to " << QDir(pasta).absolutePath() << '\n';
     return 0;
@@ -148,7 +134,7 @@ bool PreparaDemo(const QString &pasta, const QString &origem, QString &mensagem)
         mensagem = QStringLiteral("cannot write %1").arg(ini);
         return false;
     }
-    copiaDadosEnviados(pasta, origem);
+    CopiaDadosEnviados(pasta, origem);
     return true;
 }
 
@@ -198,7 +184,7 @@ int ExecutaLinhaComando(int argc, char **argv, const std::function<int(int, char
         // The demo's folder is its program folder; nothing is written beside the executable.
         QString mensagem;
         const QString pasta = PastaDemo();
-        if (!PreparaDemo(pasta, pastaDados(), mensagem))
+        if (!PreparaDemo(pasta, PastaExecutavel(), mensagem))
             return erro(mensagem);
         qputenv("FATURON_HOME", QFile::encodeName(pasta));
     }

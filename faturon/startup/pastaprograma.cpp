@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -17,14 +18,23 @@ QString comBarra(QString pasta)
     return pasta;
 }
 
-QString pastaDoExecutavel()
+} // namespace
+
+QString PastaExecutavel()
 {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
 
-} // namespace
+void CopiaDadosEnviados(const QString &pasta, const QString &origem)
+{
+    for (const char *nome : {"NFConfig.txt", "CFOP.txt", "Faturon.html"}) {
+        const QString destino = QDir(pasta).filePath(QString::fromLatin1(nome));
+        if (!QFileInfo::exists(destino))
+            QFile::copy(QDir(origem).filePath(QString::fromLatin1(nome)), destino);
+    }
+}
 
 bool PastaGravavel(const QString &pasta)
 {
@@ -63,7 +73,7 @@ QString AvisoPastaPrograma(const QString &pasta)
 
 QString PastaPrograma()
 {
-    return EscolhePastaPrograma(pastaDoExecutavel());
+    return EscolhePastaPrograma(PastaExecutavel());
 }
 
 } // namespace faturon

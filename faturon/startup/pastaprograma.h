@@ -21,4 +21,11 @@ QString AvisoPastaPrograma(const QString &pasta);
 // Whether a file can be created in `pasta`.
 bool PastaGravavel(const QString &pasta);
 
+// The executable's folder, where the build and the package put the shipped data files.
+QString PastaExecutavel();
+
+// Copies the shipped data files (invoice layout, CFOP codes, help) from `origem` into `pasta`,
+// leaving alone any that `pasta` already holds.
+void CopiaDadosEnviados(const QString &pasta, const QString &origem);
+
 } // namespace faturon

@@ -50,12 +50,6 @@ QString comBarra(QString pasta)
     return pasta;
 }
 
-QString pastaExecutavel()
-{
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                        : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-}
-
 // One of the four opens. A database that does not open gets its line, so the splash window and
 // `faturon --check` both say which one and why.
 bool abre(bool (*abertura)(QString *), const char *nome, const QString &caminho, Superficie &superficie)
@@ -106,11 +100,7 @@ void PreparaPastaPrograma(const QString &pasta, const QString &pastaDados)
     const QString origem = comBarra(pastaDados);
     if (QDir(destino) == QDir(origem) || QFileInfo::exists(destino + QStringLiteral("Faturon.INI")))
         return;
-    for (const char *nome : {"NFConfig.txt", "CFOP.txt", "Faturon.html"}) {
-        const QString arquivo = QString::fromLatin1(nome);
-        if (!QFileInfo::exists(destino + arquivo))
-            QFile::copy(origem + arquivo, destino + arquivo);
-    }
+    CopiaDadosEnviados(destino, origem);
     // Only when still absent: the user's settings may have been written meanwhile.
     QFile marca(destino + QStringLiteral("Faturon.INI"));
     marca.open(QIODevice::WriteOnly | QIODevice::NewOnly);
@@ -127,7 +117,7 @@ bool PassagemInicio(AnfitriaoInicio &anfitriao, Progresso &progresso)
     const QString pasta = comBarra(anfitriao.pastaPrograma());
     if (const QString aviso = AvisoPastaPrograma(pasta); !aviso.isEmpty())
         superficie.linha(aviso);
-    PreparaPastaPrograma(pasta, pastaExecutavel());
+    PreparaPastaPrograma(pasta, PastaExecutavel());
 
     progresso.MostraProgresso(QStringLiteral("Carregando configurações do usuário..."));
     Ajustes = LeConfiguracao(pasta + QStringLiteral("Faturon.INI"), anfitriao.arquivoSuite());
