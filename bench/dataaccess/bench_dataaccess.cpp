@@ -2,7 +2,7 @@
 // transaction, Seek on the primary key, FindFirst, a dynaset walk, and transactions over four
 // databases. Prints rows (or operations) per second.
 
-#include "faturon/startup/dao.h"
+#include "faturon/dao/dao.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "faturon/controls/caixa.h"
 
 #include "faturon/controls/filtroteclas.h"
-#include "faturon/startup/mensageiro.h"
+#include "faturon/comum/mensageiro.h"
 #include "runtime/format.h"
 
 namespace faturon {

@@ -2,8 +2,8 @@
 // Descriptors from the data layer's field collections (a recordset's or a table definition's).
 
 #include "faturon/controls/campos.h"
-#include "faturon/startup/dao_collection.h"
-#include "faturon/startup/dao_field.h"
+#include "faturon/dao/dao_collection.h"
+#include "faturon/dao/dao_field.h"
 
 namespace faturon {
 

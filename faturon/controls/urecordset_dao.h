@@ -2,7 +2,7 @@
 // The data layer's recordsets as members of a recordset chain.
 
 #include "faturon/controls/urecordset.h"
-#include "faturon/startup/dao_recordset.h"
+#include "faturon/dao/dao_recordset.h"
 
 namespace faturon {
 

@@ -3,7 +3,7 @@
 
 #include "faturon/orders/numeracao.h"
 #include "faturon/orders/pedido.h"
-#include "faturon/startup/dao_database.h"
+#include "faturon/dao/dao_database.h"
 
 namespace faturon {
 

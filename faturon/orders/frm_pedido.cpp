@@ -1,15 +1,15 @@
 #include "faturon/orders/frm_pedido.h"
 
-#include "faturon/startup/ajuda.h"
-#include "faturon/startup/bases.h"
+#include "faturon/comum/ajuda.h"
+#include "faturon/comum/bases.h"
 #include "faturon/startup/espera.h"
 #include "faturon/startup/frm_configuracao.h"
 #include "faturon/startup/frm_msg.h"
 #include "faturon/startup/frm_splash.h"
-#include "faturon/startup/mensageiro.h"
-#include "faturon/startup/posicionamento.h"
+#include "faturon/comum/mensageiro.h"
+#include "faturon/comum/posicionamento.h"
 #include "faturon/startup/principal.h"
-#include "faturon/version.h"
+#include "faturon/comum/version.h"
 
 #include <QApplication>
 #include <QCloseEvent>

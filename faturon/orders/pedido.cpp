@@ -1,7 +1,7 @@
 #include "faturon/orders/pedido.h"
 
 #include "faturon/controls/campos.h"
-#include "faturon/startup/comum.h"
+#include "faturon/comum/comum.h"
 #include "runtime/conversions.h"
 #include "runtime/rterror.h"
 

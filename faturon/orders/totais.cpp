@@ -1,6 +1,6 @@
 #include "faturon/orders/totais.h"
 
-#include "faturon/startup/comum.h"
+#include "faturon/comum/comum.h"
 #include "runtime/format.h"
 #include "runtime/rterror.h"
 

@@ -1,12 +1,12 @@
 #include "faturon/startup/frm_configuracao.h"
 
-#include "faturon/startup/ajuda.h"
-#include "faturon/startup/arquivoini.h"
-#include "faturon/startup/bases.h"
-#include "faturon/startup/configuracao.h"
+#include "faturon/comum/ajuda.h"
+#include "faturon/comum/arquivoini.h"
+#include "faturon/comum/bases.h"
+#include "faturon/comum/configuracao.h"
 #include "faturon/startup/espera.h"
 #include "faturon/startup/frm_configuracao_listas.h"
-#include "faturon/startup/mensageiro.h"
+#include "faturon/comum/mensageiro.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

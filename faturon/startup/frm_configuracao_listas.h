@@ -2,7 +2,7 @@
 // What the configuration dialog lists, read from the suite databases: plain C++ so that tests
 // check it without a window. Each entry is a text and its item data.
 
-#include "faturon/startup/dao.h"
+#include "faturon/dao/dao.h"
 #include "runtime/variant.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "faturon/startup/frm_msg.h"
 
 #include "faturon/startup/espera.h"
-#include "faturon/version.h"
+#include "faturon/comum/version.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "faturon/startup/frm_splash.h"
 
-#include "faturon/version.h"
+#include "faturon/comum/version.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "faturon/startup/mensageiro_janelas.h"
 
-#include "faturon/version.h"
+#include "faturon/comum/version.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes on the screen, for the program with windows, and Qt's own texts in them.
 
-#include "faturon/startup/mensageiro.h"
+#include "faturon/comum/mensageiro.h"
 
 namespace faturon {
 

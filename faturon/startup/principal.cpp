@@ -1,10 +1,10 @@
 #include "faturon/startup/principal.h"
 
-#include "faturon/startup/bases.h"
-#include "faturon/startup/configuracao.h"
+#include "faturon/comum/bases.h"
+#include "faturon/comum/configuracao.h"
 #include "faturon/startup/espera.h"
-#include "faturon/startup/mensageiro.h"
-#include "faturon/startup/pastaprograma.h"
+#include "faturon/comum/mensageiro.h"
+#include "faturon/comum/pastaprograma.h"
 #include "faturon/startup/verificacoes.h"
 #include "faturon/upgrade/atualizacao.h"
 

@@ -1,8 +1,8 @@
 #include "faturon/startup/verificacoes.h"
 
-#include "faturon/startup/bases.h"
-#include "faturon/startup/errostexto.h"
-#include "faturon/startup/mensageiro.h"
+#include "faturon/comum/bases.h"
+#include "faturon/comum/errostexto.h"
+#include "faturon/comum/mensageiro.h"
 
 #include <QPrinterInfo>
 

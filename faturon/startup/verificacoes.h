@@ -4,8 +4,8 @@
 // problem; true means passed. A check that raises shows an error box with its context text and
 // the error's text, and fails.
 
-#include "faturon/startup/configuracao.h"
-#include "faturon/startup/dao.h"
+#include "faturon/comum/configuracao.h"
+#include "faturon/dao/dao.h"
 #include "faturon/startup/superficie.h"
 
 #include <QStringList>

@@ -7,7 +7,7 @@
 // behind, the upgrade stops there and reports the failure (never success over a half-applied
 // schema), and the next start-up resumes at that step.
 
-#include "faturon/startup/dao.h"
+#include "faturon/dao/dao.h"
 #include "faturon/upgrade/relato.h"
 
 #include <QString>

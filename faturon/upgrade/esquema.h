@@ -2,7 +2,7 @@
 // Schema building blocks of the upgrade, over the data-access layer: probes by name, tables,
 // columns and relations described as data, and the widening of a text column.
 
-#include "faturon/startup/dao.h"
+#include "faturon/dao/dao.h"
 
 #include <QString>
 

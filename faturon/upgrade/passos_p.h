@@ -1,7 +1,7 @@
 #pragma once
 // Running upgrade steps: one transaction per step, failures caught and described.
 
-#include "faturon/startup/dao.h"
+#include "faturon/dao/dao.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // The rows the stock upgrade puts into its tables: the company's invoice data row, the default
 // invoice layout from "NFConfig.txt" and the CFOP codes from "CFOP.txt".
 
-#include "faturon/startup/dao.h"
+#include "faturon/dao/dao.h"
 #include "faturon/upgrade/relato.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 // The `paginex` command-line tool. Each command is one entry of the table below; the work itself
 // lives in the library.
-#include "paginex/engine/comandorun.h"
+#include "paginex/tool/comandorun.h"
 #include "paginex/pages/qpgdump.h"
 #include "paginex/paginex.h"
 #include "paginex/preview/comandos.h"

@@ -1,7 +1,7 @@
 // The text-box binder over fake controls: key filters, focus, changes and Enter.
 #include "faturon/controls/caixa.h"
 
-#include "faturon/startup/mensageiro.h"
+#include "faturon/comum/mensageiro.h"
 
 #include <gtest/gtest.h>
 

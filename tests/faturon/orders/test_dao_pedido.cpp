@@ -2,7 +2,7 @@
 #include "faturon/controls/campos_dao.h"
 #include "faturon/controls/urecordset_dao.h"
 #include "faturon/orders/catalogo_dao.h"
-#include "faturon/startup/dao.h"
+#include "faturon/dao/dao.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Database handles, the one-value query and the start-up checks against a small demo suite.
-#include "suite_teste.h"
-#include "suporte_teste.h"
+#include "tests/support/suite_teste.h"
+#include "tests/support/suporte_teste.h"
 
 #include "faturon/startup/verificacoes.h"
 

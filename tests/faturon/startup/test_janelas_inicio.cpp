@@ -3,14 +3,14 @@
 // the whole program with windows driven as a user would (restarts, a damaged database, help).
 // With FATURON_CAPTURAS set to a folder, the windows are also saved there as pictures
 // (scripts/screenshots).
-#include "suite_teste.h"
-#include "suporte_teste.h"
+#include "tests/support/suite_teste.h"
+#include "tests/support/suporte_teste.h"
 
 #include "faturon/orders/frm_pedido.h"
-#include "faturon/startup/ajuda.h"
-#include "faturon/startup/arquivoini.h"
-#include "faturon/startup/configuracao.h"
-#include "faturon/startup/errostexto.h"
+#include "faturon/comum/ajuda.h"
+#include "faturon/comum/arquivoini.h"
+#include "faturon/comum/configuracao.h"
+#include "faturon/comum/errostexto.h"
 #include "faturon/startup/espera.h"
 #include "faturon/startup/frm_configuracao.h"
 #include "faturon/startup/frm_msg.h"

@@ -1,11 +1,11 @@
 // The start-up loop driven headless: a host double stands for the windows, the question is
 // answered by the message-box double and waits are only counted.
-#include "suite_teste.h"
-#include "suporte_teste.h"
+#include "tests/support/suite_teste.h"
+#include "tests/support/suporte_teste.h"
 
-#include "faturon/startup/arquivoini.h"
-#include "faturon/startup/configuracao.h"
-#include "faturon/startup/errostexto.h"
+#include "faturon/comum/arquivoini.h"
+#include "faturon/comum/configuracao.h"
+#include "faturon/comum/errostexto.h"
 #include "faturon/startup/espera.h"
 #include "faturon/startup/principal.h"
 

@@ -4,7 +4,7 @@
 // built through the data-access layer. Also dumps of a database's schema and rows, to compare
 // two databases.
 
-#include "faturon/startup/dao.h"
+#include "faturon/dao/dao.h"
 
 #include <QString>
 

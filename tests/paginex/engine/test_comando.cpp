@@ -1,6 +1,6 @@
 // The `paginex run` command: the pages it writes, the outputs it refuses, its warnings, and a
 // run stopped with Ctrl+C in a child process.
-#include "paginex/engine/comandorun.h"
+#include "paginex/tool/comandorun.h"
 #include "paginex/pages/qpgreader.h"
 #include "paginex/platform/printer_test.h"
 

@@ -2,7 +2,7 @@
 // read, and a section kind out of range, however it got there, is never used as an index.
 #include "ambiente.h"
 
-#include "paginex/engine/comandorun.h"
+#include "paginex/tool/comandorun.h"
 #include "paginex/engine/registrosgerados.h"
 #include "paginex/model/formulario_arquivo.h"
 #include "paginex/pages/qpgreader.h"

@@ -1,7 +1,7 @@
 // libFuzzer entry: any bytes as a report form, read and, when it is one, run the way
 // `paginex run FORM --records 3 --out OUT.qpg` runs it. The reader may refuse the bytes or warn;
 // neither the reader nor the run may touch memory they do not own.
-#include "paginex/engine/comandorun.h"
+#include "paginex/tool/comandorun.h"
 
 #include "tests/paginex/fuzz_entrada.h"
 

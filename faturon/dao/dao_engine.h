@@ -1,0 +1,66 @@
+#pragma once
+// Engine: the database engine with its default workspace. All databases opened on one engine
+// share one connection, so BeginTrans/CommitTrans/Rollback span every open database: a commit
+// writes all of them or none, even across a crash (rollback journal, full sync).
+//
+// The engine needs a small workspace file of its own (never holding suite data): the commit
+// record of a transaction over several databases lives beside it. By default it is
+// "$XDG_STATE_HOME/faturon/workspace.db" (or FATURON_WORKSPACE when set).
+
+#include "faturon/dao/dao_database.h"
+#include "faturon/dao/dao_error.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace faturon::dao {
+
+namespace detail { class EngineImpl; }
+
+struct ErroRegistrado {
+    int numero = 0;
+    QString descricao;
+    QString origem;
+};
+
+class Engine {
+public:
+    explicit Engine(const QString &arquivoWorkspace = {});
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    // The program's engine (created on first use).
+    static Engine &padrao();
+
+    // Opens a database file (shared, read-write unless somenteLeitura). Opening a file that is
+    // already open closes the earlier handle first. Errors: 3024 missing file, 3044 a folder or
+    // bad path, 3049 not a database, 3051 no permission, 3260 locked.
+    Database OpenDatabase(const QString &caminho, bool exclusivo = false, bool somenteLeitura = false);
+    // Creates a new, empty database file (3204 when it exists) and opens it.
+    Database CreateDatabase(const QString &caminho);
+    std::vector<Database> Databases() const;
+
+    void BeginTrans();
+    void CommitTrans(int opcoes = 0);      // dbForceOSFlush accepted; every commit is flushed
+    void Rollback();
+    int TransactionLevel() const;
+
+    // The last errors raised by this engine, oldest first.
+    const std::vector<ErroRegistrado> &Errors() const;
+    QStringList ErrorDescriptions() const;
+    void ClearErrors();
+
+    // Closes every database.
+    void Close();
+
+    detail::EngineImpl &impl() const { return *d; }
+
+private:
+    std::unique_ptr<detail::EngineImpl> d;
+};
+
+} // namespace faturon::dao

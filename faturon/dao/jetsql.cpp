@@ -1,0 +1,601 @@
+#include "faturon/dao/jetsql.h"
+
+#include "faturon/dao/dao_p.h"
+#include "faturon/dao/sqlitebackend_p.h"
+#include "runtime/oledate.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace faturon::dao::detail {
+
+namespace {
+
+bool letraDeNome(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+[[noreturn]] void erroSintaxe(const QString &sql) { lanca(ErrSintaxeExpressao, sql); }
+
+// Reads a delimited run ending in `fim`; a doubled `fim` stands for itself when `dobra`.
+QString delimitado(const QString &s, qsizetype &i, QChar fim, bool dobra)
+{
+    QString r;
+    ++i;
+    while (i < s.size()) {
+        const QChar c = s[i];
+        if (c == fim) {
+            if (dobra && i + 1 < s.size() && s[i + 1] == fim) {
+                r += c;
+                i += 2;
+                continue;
+            }
+            ++i;
+            return r;
+        }
+        r += c;
+        ++i;
+    }
+    erroSintaxe(s);
+}
+
+} // namespace
+
+std::vector<Token> tokenizaJet(const QString &s)
+{
+    std::vector<Token> t;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            while (i < s.size() && s[i].isSpace())
+                ++i;
+            t.push_back({Token::Espaco, QStringLiteral(" ")});
+        } else if (c == u'\'' || c == u'"') {
+            t.push_back({Token::Texto, delimitado(s, i, c, true)});
+        } else if (c == u'[') {
+            // "]]" inside brackets stands for "]", so that any stored name can be written.
+            t.push_back({Token::NomeCitado, delimitado(s, i, u']', true)});
+        } else if (c == u'`') {
+            t.push_back({Token::NomeCitado, delimitado(s, i, u'`', false)});
+        } else if (c == u'#') {
+            t.push_back({Token::Data, delimitado(s, i, u'#', false)});
+        } else if (c.isDigit() || (c == u'.' && i + 1 < s.size() && s[i + 1].isDigit()
+                                   && (t.empty() || t.back().tipo != Token::Nome))) {
+            const qsizetype a = i;
+            while (i < s.size() && (s[i].isDigit() || s[i] == u'.'))
+                ++i;
+            if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+                qsizetype j = i + 1;
+                if (j < s.size() && (s[j] == u'+' || s[j] == u'-'))
+                    ++j;
+                if (j < s.size() && s[j].isDigit()) {
+                    i = j;
+                    while (i < s.size() && s[i].isDigit())
+                        ++i;
+                }
+            }
+            t.push_back({Token::Numero, s.mid(a, i - a)});
+        } else if (letraDeNome(c)) {
+            const qsizetype a = i;
+            while (i < s.size() && letraDeNome(s[i]))
+                ++i;
+            t.push_back({Token::Nome, s.mid(a, i - a)});
+        } else {
+            static const char *duplos[] = {"<=", ">=", "<>", "!=", "||"};
+            QString sim(c);
+            for (const char *d : duplos)
+                if (i + 1 < s.size() && c == QLatin1Char(d[0]) && s[i + 1] == QLatin1Char(d[1]))
+                    sim = QLatin1String(d);
+            i += sim.size();
+            t.push_back({Token::Simbolo, sim});
+        }
+    }
+    return t;
+}
+
+QString citaNomeJet(const QString &nome)
+{
+    QString r = nome;
+    r.replace(u']', QStringLiteral("]]"));
+    return u'[' + r + u']';
+}
+
+void anexaSql(QString &sql, const QString &parte)
+{
+    // "5--3" is five minus minus three to the engine, and a comment to the backend.
+    if ((sql.endsWith(u'-') && parte.startsWith(u'-')) || (sql.endsWith(u'/') && parte.startsWith(u'*')))
+        sql += u' ';
+    sql += parte;
+}
+
+bool palavraChave(const Token &t, const char *palavra)
+{
+    return t.tipo == Token::Nome && t.texto.compare(QLatin1String(palavra), Qt::CaseInsensitive) == 0;
+}
+
+QString funcaoTraduzida(const QString &nome)
+{
+    struct F { const char *jet; const char *sql; };
+    static const F mapa[] = {
+        {"IIf", "iif"}, {"Len", "length"}, {"Str", "jet_str"}, {"Val", "jet_val"},
+        {"Left", "jet_left"}, {"Right", "jet_right"}, {"Mid", "substr"}, {"Nz", "jet_nz"},
+        {"Int", "jet_int"}, {"Fix", "jet_fix"}, {"CLng", "jet_clng"}, {"CInt", "jet_clng"},
+        {"CDbl", "jet_cdbl"}, {"CSng", "jet_cdbl"}, {"CCur", "jet_ccur"}, {"CStr", "jet_cstr"},
+        {"UCase", "jet_ucase"}, {"LCase", "jet_lcase"}, {"Date", "jet_date"}, {"Now", "jet_now"},
+        {"Year", "jet_year"}, {"Month", "jet_month"}, {"Day", "jet_day"}, {"IsNull", "jet_isnull"}, {"LTrim", "ltrim"},
+        {"RTrim", "rtrim"}, {"Trim", "trim"}, {"InStr", "instr"}, {"Abs", "abs"}, {"Sgn", "sign"},
+        {"Count", "count"}, {"Sum", "sum"}, {"Avg", "avg"}, {"Min", "min"}, {"Max", "max"},
+    };
+    for (const F &f : mapa)
+        if (nome.compare(QLatin1String(f.jet), Qt::CaseInsensitive) == 0)
+            return QLatin1String(f.sql);
+    return {};
+}
+
+bool dataJet(const QString &texto, double *serial)
+{
+    const QString s = texto.trimmed();
+    const QString parteData = s.section(u' ', 0, 0);
+    const QString parteHora = s.section(u' ', 1).trimmed();
+    QDate d = QDate::fromString(parteData, QStringLiteral("M/d/yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(parteData, QStringLiteral("yyyy-M-d"));
+    QTime h(0, 0);
+    if (!parteHora.isEmpty()) {
+        h = QTime::fromString(parteHora, QStringLiteral("H:m:s"));
+        if (!h.isValid())
+            h = QTime::fromString(parteHora, QStringLiteral("H:m"));
+    }
+    if (!d.isValid() || !h.isValid())
+        return false;
+    *serial = rt::OleDate::fromParts(d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second()).serial();
+    return true;
+}
+
+namespace {
+
+bool agregado(const QString &nome)
+{
+    static const char *nomes[] = {"Count", "Sum", "Avg", "Min", "Max", "First", "Last", "StDev", "Var"};
+    for (const char *n : nomes)
+        if (nome.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool ehPalavraReservada(const Token &t)
+{
+    static const char *palavras[] = {
+        "SELECT", "FROM", "WHERE", "GROUP", "BY", "HAVING", "ORDER", "ASC", "DESC", "INNER", "LEFT",
+        "RIGHT", "OUTER", "JOIN", "ON", "AS", "AND", "OR", "NOT", "IS", "NULL", "LIKE", "BETWEEN",
+        "IN", "EXISTS", "UNION", "ALL", "INSERT", "INTO", "VALUES", "UPDATE", "SET", "DELETE",
+        "DISTINCT", "DISTINCTROW", "TOP", "PERCENT", "TRUE", "FALSE", "YES", "NO", "MOD", "ANY",
+        "SOME", "XOR"};
+    if (t.tipo != Token::Nome)
+        return false;
+    for (const char *p : palavras)
+        if (palavraChave(t, p))
+            return true;
+    return false;
+}
+
+class Tradutor {
+public:
+    // `soFuncoesDoMotor`: a name before "(" that is not one of the engine's functions raises 3085.
+    Tradutor(const std::vector<Token> &t, const QString &esquema, SqlTraduzido *r, bool soFuncoesDoMotor = false)
+        : m_t(t), m_esquema(esquema), m_r(r), m_soFuncoesDoMotor(soFuncoesDoMotor) {}
+
+    // Translates tokens [a, b) as a statement or an expression; `topo` records the outer
+    // SELECT's tables and shape into the result.
+    QString traduz(int a, int b, bool topo)
+    {
+        QString out;
+        std::vector<Nivel> niveis(1);
+        for (int i = a; i < b; ++i) {
+            const Token &tk = m_t[size_t(i)];
+            Nivel &nv = niveis.back();
+            const bool noTopo = topo && niveis.size() == 1;
+            switch (tk.tipo) {
+            case Token::Espaco:
+                if (!out.isEmpty() && !out.endsWith(u' '))
+                    out += u' ';
+                continue;
+            case Token::Texto:
+                out += citaTexto(tk.texto);
+                break;
+            case Token::Numero:
+                anexaSql(out, tk.texto);
+                break;
+            case Token::Data: {
+                double serial = 0;
+                if (!dataJet(tk.texto, &serial))
+                    lanca(ErrSintaxeExpressao, u'#' + tk.texto + u'#');
+                anexaSql(out, QString::number(serial, 'g', 17));
+                break;
+            }
+            case Token::Simbolo:
+                if (tk.texto == QLatin1String("(")) {
+                    const int p = proximo(i + 1, b);
+                    const bool sub = p < b && palavraChave(m_t[size_t(p)], "SELECT");
+                    Nivel novo;
+                    novo.abertoNoFrom = nv.esperaTabela;
+                    novo.from = nv.esperaTabela && !sub;
+                    novo.esperaTabela = novo.from;
+                    nv.esperaTabela = false;
+                    niveis.push_back(novo);
+                    out += u'(';
+                    continue;
+                }
+                if (tk.texto == QLatin1String(")")) {
+                    if (niveis.size() > 1) {
+                        const Nivel fechado = niveis.back();
+                        niveis.pop_back();
+                        if (fechado.limite >= 0)
+                            out += QStringLiteral(" LIMIT %1").arg(fechado.limite);
+                        niveis.back().aposTabela = fechado.abertoNoFrom;
+                    }
+                    out += u')';
+                    continue;
+                }
+                nv.aposTabela = false;
+                if (tk.texto == QLatin1String(",") && nv.from && !nv.emOn)
+                    nv.esperaTabela = true;
+                anexaSql(out, tk.texto == QLatin1String("&") ? QStringLiteral("||") : tk.texto);
+                break;
+            case Token::Nome:
+            case Token::NomeCitado:
+                i = nome(i, b, out, niveis, noTopo);
+                break;
+            }
+        }
+        if (topo && niveis.front().limite >= 0) {
+            while (out.endsWith(u' ') || out.endsWith(u';'))
+                out.chop(1);
+            out += QStringLiteral(" LIMIT %1").arg(niveis.front().limite);
+        }
+        return out;
+    }
+
+    int proximo(int i, int b) const
+    {
+        while (i < b && m_t[size_t(i)].tipo == Token::Espaco)
+            ++i;
+        return i;
+    }
+
+private:
+    struct Nivel {
+        bool from = false, esperaTabela = false, aposTabela = false, emOn = false;
+        bool abertoNoFrom = false;
+        int limite = -1;
+    };
+
+    bool seguidoDe(int i, int b, const char *simbolo) const
+    {
+        const int p = proximo(i + 1, b);
+        return p < b && m_t[size_t(p)].tipo == Token::Simbolo && m_t[size_t(p)].texto == QLatin1String(simbolo);
+    }
+
+    // Handles a name at i; returns the last token consumed.
+    int nome(int i, int b, QString &out, std::vector<Nivel> &niveis, bool noTopo)
+    {
+        const Token &tk = m_t[size_t(i)];
+        Nivel &nv = niveis.back();
+        const bool depoisDePonto = !out.isEmpty() && out.endsWith(u'.');
+        const bool funcao = tk.tipo == Token::Nome && seguidoDe(i, b, "(") && !funcaoTraduzida(tk.texto).isEmpty();
+        if (tk.tipo == Token::Nome && ehPalavraReservada(tk) && !depoisDePonto && !funcao) {
+            const QString p = tk.texto.toUpper();
+            nv.aposTabela = nv.aposTabela && p == QLatin1String("AS");
+            if (p == QLatin1String("SELECT")) {
+                out += QStringLiteral("SELECT ");
+                int j = proximo(i + 1, b);
+                for (;;) {
+                    if (j < b && palavraChave(m_t[size_t(j)], "DISTINCTROW")) {
+                        j = proximo(j + 1, b);
+                    } else if (j < b && palavraChave(m_t[size_t(j)], "DISTINCT")) {
+                        out += QStringLiteral("DISTINCT ");
+                        if (noTopo)
+                            m_distinto = true;
+                        j = proximo(j + 1, b);
+                    } else if (j < b && palavraChave(m_t[size_t(j)], "TOP")) {
+                        const int n = proximo(j + 1, b);
+                        if (n >= b || m_t[size_t(n)].tipo != Token::Numero)
+                            lanca(ErrSintaxeExpressao, QStringLiteral("TOP"));
+                        nv.limite = m_t[size_t(n)].texto.toInt();
+                        j = proximo(n + 1, b);
+                        if (j < b && palavraChave(m_t[size_t(j)], "PERCENT"))
+                            lanca(ErrOperacaoInvalida, QStringLiteral("TOP PERCENT"));
+                    } else {
+                        break;
+                    }
+                }
+                if (noTopo && m_r->posColunas < 0)
+                    m_r->posColunas = int(out.size());
+                return j - 1;
+            }
+            if (p == QLatin1String("FROM")) {
+                nv.from = true;
+                nv.esperaTabela = true;
+                nv.emOn = false;
+            } else if (p == QLatin1String("WHERE") || p == QLatin1String("GROUP") || p == QLatin1String("ORDER")
+                       || p == QLatin1String("HAVING") || p == QLatin1String("UNION")) {
+                nv.from = nv.esperaTabela = nv.emOn = false;
+                if (noTopo && p != QLatin1String("WHERE") && p != QLatin1String("ORDER"))
+                    m_agrupado = true;
+            } else if (p == QLatin1String("JOIN")) {
+                nv.esperaTabela = true;
+                nv.emOn = false;
+            } else if (p == QLatin1String("ON")) {
+                nv.emOn = true;
+            } else if (p == QLatin1String("INTO")) {
+                nv.esperaTabela = true;
+            } else if (p == QLatin1String("DELETE")) {
+                out += QStringLiteral("DELETE ");
+                int j = i + 1;
+                while (j < b && !palavraChave(m_t[size_t(j)], "FROM"))
+                    ++j;
+                return j - 1;
+            } else if (p == QLatin1String("DISTINCTROW")) {
+                return i;
+            } else if (!seguidoDe(i, b, "(")) {
+                if (p == QLatin1String("TRUE") || p == QLatin1String("YES")) {
+                    out += QStringLiteral("-1");
+                    return i;
+                }
+                if (p == QLatin1String("FALSE") || p == QLatin1String("NO")) {
+                    out += u'0';
+                    return i;
+                }
+                if (p == QLatin1String("MOD")) {
+                    out += u'%';
+                    return i;
+                }
+            }
+            out += p;
+            return i;
+        }
+        if (nv.esperaTabela && !depoisDePonto) {
+            out += nomeQualificado(m_esquema, tk.texto);
+            if (noTopo)
+                m_r->tabelas.push_back({tk.texto, {}});
+            nv.esperaTabela = false;
+            nv.aposTabela = true;
+            return i;
+        }
+        if (tk.tipo == Token::Nome && seguidoDe(i, b, "(") && !depoisDePonto) {
+            const QString f = funcaoTraduzida(tk.texto);
+            if (f.isEmpty() && m_soFuncoesDoMotor)
+                lanca(ErrFuncaoIndefinida, tk.texto);
+            if (noTopo && agregado(tk.texto))
+                m_agrupado = true;
+            out += f.isEmpty() ? tk.texto : f;
+            nv.aposTabela = false;
+            return i;
+        }
+        if (nv.aposTabela && !seguidoDe(i, b, ".")) {
+            out += citaNome(tk.texto);
+            if (noTopo && !m_r->tabelas.empty())
+                m_r->tabelas.back().alias = tk.texto;
+            nv.aposTabela = false;
+            return i;
+        }
+        nv.aposTabela = false;
+        out += citaNome(tk.texto);
+        return i;
+    }
+
+public:
+    bool m_distinto = false;
+    bool m_agrupado = false;
+
+private:
+    const std::vector<Token> &m_t;
+    const QString &m_esquema;
+    SqlTraduzido *m_r;
+    bool m_soFuncoesDoMotor;
+};
+
+int primeiroSignificativo(const std::vector<Token> &t)
+{
+    int i = 0;
+    while (i < int(t.size()) && t[size_t(i)].tipo == Token::Espaco)
+        ++i;
+    return i;
+}
+
+// Index of the keyword at parenthesis depth 0 in [a, b), or b.
+int procuraNoNivel(const std::vector<Token> &t, int a, int b, const char *palavra)
+{
+    int prof = 0;
+    for (int i = a; i < b; ++i) {
+        const Token &k = t[size_t(i)];
+        if (k.tipo == Token::Simbolo && k.texto == QLatin1String("("))
+            ++prof;
+        else if (k.tipo == Token::Simbolo && k.texto == QLatin1String(")"))
+            --prof;
+        else if (prof == 0 && palavraChave(k, palavra))
+            return i;
+    }
+    return b;
+}
+
+std::vector<std::pair<int, int>> separaPorVirgula(const std::vector<Token> &t, int a, int b)
+{
+    std::vector<std::pair<int, int>> r;
+    int prof = 0, inicio = a;
+    for (int i = a; i < b; ++i) {
+        const Token &k = t[size_t(i)];
+        if (k.tipo != Token::Simbolo)
+            continue;
+        if (k.texto == QLatin1String("("))
+            ++prof;
+        else if (k.texto == QLatin1String(")"))
+            --prof;
+        else if (prof == 0 && k.texto == QLatin1String(",")) {
+            r.emplace_back(inicio, i);
+            inicio = i + 1;
+        }
+    }
+    r.emplace_back(inicio, b);
+    return r;
+}
+
+bool ehNome(const Token &k) { return k.tipo == Token::Nome || k.tipo == Token::NomeCitado; }
+
+// UPDATE t [AS a] SET ..., and UPDATE a [x] INNER JOIN b [y] ON cond SET x.c = ... [WHERE ...],
+// which becomes UPDATE target SET c = ... FROM other WHERE (cond) AND (...).
+QString traduzUpdate(const std::vector<Token> &t, int inicio, const QString &esquema, SqlTraduzido *r)
+{
+    const int b = int(t.size());
+    const int set = procuraNoNivel(t, inicio, b, "SET");
+    if (set >= b)
+        lanca(ErrSintaxeExpressao, QStringLiteral("UPDATE"));
+    const int onde = procuraNoNivel(t, set + 1, b, "WHERE");
+    Tradutor tr(t, esquema, r, true);
+
+    // The tables and aliases before SET (parentheses ignored), and the join condition.
+    struct Ref { QString nome, alias; };
+    std::vector<Ref> refs;
+    int on = -1;
+    bool esperaTabela = true;
+    for (int i = inicio + 1; i < set && on < 0; ++i) {
+        const Token &k = t[size_t(i)];
+        if (!ehNome(k))
+            continue;
+        if (palavraChave(k, "ON"))
+            on = i;
+        else if (palavraChave(k, "JOIN"))
+            esperaTabela = true;
+        else if (palavraChave(k, "INNER") || palavraChave(k, "LEFT") || palavraChave(k, "RIGHT")
+                 || palavraChave(k, "OUTER") || palavraChave(k, "AS"))
+            continue;
+        else if (esperaTabela) {
+            refs.push_back({k.texto, {}});
+            esperaTabela = false;
+        } else if (!refs.empty())
+            refs.back().alias = k.texto;
+    }
+    if (refs.empty() || refs.size() > 2 || (refs.size() == 2) != (on >= 0))
+        lanca(ErrSintaxeExpressao, QStringLiteral("UPDATE"));
+    auto chave = [](const Ref &x) { return x.alias.isEmpty() ? x.nome : x.alias; };
+
+    // SET assignments: the column alone on the left; its qualifier picks the target table.
+    int alvo = 0;
+    QStringList atribuicoes;
+    bool primeira = true;
+    for (const auto &[a, z] : separaPorVirgula(t, set + 1, onde)) {
+        int igual = a;
+        while (igual < z && !(t[size_t(igual)].tipo == Token::Simbolo && t[size_t(igual)].texto == QLatin1String("=")))
+            ++igual;
+        QString coluna, qualificador;
+        for (int i = a; i < igual; ++i)
+            if (ehNome(t[size_t(i)])) {
+                qualificador = coluna;
+                coluna = t[size_t(i)].texto;
+            }
+        if (coluna.isEmpty() || igual >= z)
+            lanca(ErrSintaxeExpressao, QStringLiteral("SET"));
+        if (primeira && !qualificador.isEmpty())
+            for (size_t k = 0; k < refs.size(); ++k)
+                if (qualificador.compare(chave(refs[k]), Qt::CaseInsensitive) == 0
+                    || qualificador.compare(refs[k].nome, Qt::CaseInsensitive) == 0)
+                    alvo = int(k);
+        primeira = false;
+        atribuicoes << citaNome(coluna) + QStringLiteral(" = ") + tr.traduz(igual + 1, z, false).trimmed();
+    }
+
+    const Ref &ra = refs[size_t(alvo)];
+    QString sql = QStringLiteral("UPDATE ") + nomeQualificado(esquema, ra.nome) + QStringLiteral(" AS ")
+        + citaNome(chave(ra)) + QStringLiteral(" SET ") + atribuicoes.join(QStringLiteral(", "));
+    QStringList condicoes;
+    if (refs.size() == 2) {
+        const Ref &ro = refs[size_t(1 - alvo)];
+        sql += QStringLiteral(" FROM ") + nomeQualificado(esquema, ro.nome) + QStringLiteral(" AS ") + citaNome(chave(ro));
+        // The condition runs to SET; parentheses that wrapped the whole join are dropped.
+        QString cond = tr.traduz(on + 1, set, false).trimmed();
+        while (cond.count(u')') > cond.count(u'(') && cond.endsWith(u')'))
+            cond = cond.chopped(1).trimmed();
+        condicoes << u'(' + cond + u')';
+    }
+    if (onde < b)
+        condicoes << u'(' + tr.traduz(onde + 1, b, false).trimmed() + u')';
+    if (!condicoes.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND "));
+    return sql;
+}
+
+} // namespace
+
+SqlTraduzido traduzJet(const QString &sql, const QString &esquema)
+{
+    std::vector<Token> t = tokenizaJet(sql);
+    // A statement's closing ";" (and blanks) belong to no clause; anything after a ";" is refused
+    // before any of it runs.
+    while (!t.empty() && (t.back().tipo == Token::Espaco || (t.back().tipo == Token::Simbolo && t.back().texto == QLatin1String(";"))))
+        t.pop_back();
+    for (const Token &k : t)
+        if (k.tipo == Token::Simbolo && k.texto == QLatin1String(";"))
+            lanca(ErrTextoAposInstrucao);
+    SqlTraduzido r;
+    const int i = primeiroSignificativo(t);
+    if (i >= int(t.size()))
+        lanca(ErrSintaxeExpressao, sql);
+    const Token &primeiro = t[size_t(i)];
+    if (palavraChave(primeiro, "UPDATE")) {
+        r.tipo = SqlTraduzido::Update;
+        r.sql = traduzUpdate(t, i, esquema, &r);
+        return r;
+    }
+    r.tipo = palavraChave(primeiro, "SELECT") ? SqlTraduzido::Select
+           : palavraChave(primeiro, "INSERT") ? SqlTraduzido::Insert
+           : palavraChave(primeiro, "DELETE") ? SqlTraduzido::Delete
+           : SqlTraduzido::Outro;
+    // Queries and data changes take only the engine's functions; other statements (table
+    // definitions) name column types such as TEXT(50) the same way.
+    Tradutor tr(t, esquema, &r, r.tipo != SqlTraduzido::Outro);
+    r.sql = tr.traduz(i, int(t.size()), true).trimmed();
+    r.simples = r.tipo == SqlTraduzido::Select && !tr.m_agrupado && !tr.m_distinto && !r.tabelas.empty();
+    return r;
+}
+
+QString traduzRegraJet(const QString &regra, const QString &operando)
+{
+    const std::vector<Token> t = tokenizaJet(regra);
+    SqlTraduzido r;
+    Tradutor tr(t, QString(), &r);
+    QString out;
+    bool inicio = true;
+    const int b = int(t.size());
+    for (int i = 0; i < b; ++i) {
+        const Token &k = t[size_t(i)];
+        if (k.tipo == Token::Espaco)
+            continue;
+        if (inicio) {
+            const bool operador = k.tipo == Token::Simbolo
+                && (k.texto == QLatin1String("=") || k.texto == QLatin1String("<") || k.texto == QLatin1String(">")
+                    || k.texto == QLatin1String("<=") || k.texto == QLatin1String(">=") || k.texto == QLatin1String("<>"));
+            const bool palavra = palavraChave(k, "LIKE") || palavraChave(k, "BETWEEN") || palavraChave(k, "IN")
+                || palavraChave(k, "IS");
+            int j = tr.proximo(i + 1, b);
+            const bool naoSeguido = palavraChave(k, "NOT") && j < b
+                && (palavraChave(t[size_t(j)], "LIKE") || palavraChave(t[size_t(j)], "BETWEEN") || palavraChave(t[size_t(j)], "IN"));
+            if (operador || palavra || naoSeguido)
+                out += operando + u' ';
+        }
+        // Each part is translated on its own so that the operand goes where a part starts.
+        int fim = i + 1;
+        if (k.tipo == Token::Nome && tr.proximo(i + 1, b) < b
+            && t[size_t(tr.proximo(i + 1, b))].tipo == Token::Simbolo && t[size_t(tr.proximo(i + 1, b))].texto == QLatin1String("(")) {
+            fim = tr.proximo(i + 1, b) + 1; // a function name and its parenthesis
+        }
+        out += tr.traduz(i, fim, false) + u' ';
+        inicio = palavraChave(k, "AND") || palavraChave(k, "OR")
+            || (k.tipo == Token::Simbolo && k.texto == QLatin1String("("))
+            || (palavraChave(k, "NOT") && !(tr.proximo(i + 1, b) < b && (palavraChave(t[size_t(tr.proximo(i + 1, b))], "LIKE")
+                                                                         || palavraChave(t[size_t(tr.proximo(i + 1, b))], "BETWEEN")
+                                                                         || palavraChave(t[size_t(tr.proximo(i + 1, b))], "IN"))));
+        i = fim - 1;
+    }
+    return out.trimmed();
+}
+
+} // namespace faturon::dao::detail

@@ -1,0 +1,74 @@
+#pragma once
+// A small demo suite in a temporary folder, on an engine of its own installed as the program's.
+
+#include "faturon/comum/bases.h"
+#include "faturon/comum/configuracao.h"
+#include "faturon/demo/demo.h"
+#include "faturon/startup/superficie.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Records what is written on the splash surface.
+struct SuperficieTeste : faturon::Superficie {
+    QStringList linhas;
+    int limpezas = 0;
+    QString info;
+    void linha(const QString &t) override { linhas << t; }
+    void limpa() override { linhas.clear(); ++limpezas; }
+    void defineInfo(const QString &t) override { info = t; }
+};
+
+class SuiteTeste : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid());
+        motor = std::make_unique<faturon::dao::Engine>(pasta.filePath(QStringLiteral("workspace.db")));
+        faturon::DefineMotorBases(motor.get());
+        QString erro;
+        ASSERT_TRUE(faturon::CriaSuiteDemo(pastaSuite(), faturon::OpcoesDemo::doTamanho(faturon::TamanhoDemo::Pequeno),
+                                           demo, erro))
+            << erro.toStdString();
+    }
+    void TearDown() override
+    {
+        faturon::FechaBases();
+        faturon::DefineMotorBases(nullptr);
+        motor.reset();
+    }
+    QString pastaSuite() const { return pasta.filePath(QStringLiteral("suite")); }
+    // The settings that pass every check.
+    faturon::TAjustes ajustesDemo() const
+    {
+        faturon::TAjustes a;
+        a.BaseClientes = demo.baseClientes;
+        a.BaseEstoque = demo.baseEstoque;
+        a.BasePagRec = demo.basePagRec;
+        a.BaseFinanceiro = demo.baseFinanceiro;
+        a.Empresa = demo.empresa;
+        a.VendedorPadrao = demo.vendedor;
+        a.LegendaPadrao = demo.legenda;
+        a.LegendaUnitario = demo.legendaUnitario;
+        a.CentroCustoEstoque = demo.centroCustoEstoque;
+        a.CentroCustoPagRec = demo.centroCustoPagRec;
+        a.HistoricoPagRec = demo.historicoPagRec;
+        a.ContaFinanceiro = demo.contaFinanceiro;
+        a.CentroCustoFinanceiro = demo.centroCustoFinanceiro;
+        a.HistoricoFinanceiro = demo.historicoFinanceiro;
+        return a;
+    }
+    void abreTodas()
+    {
+        ASSERT_TRUE(faturon::AbreBase(faturon::dbClientes, demo.baseClientes));
+        ASSERT_TRUE(faturon::AbreBase(faturon::dbEstoque, demo.baseEstoque));
+        ASSERT_TRUE(faturon::AbreBase(faturon::dbPagRec, demo.basePagRec));
+        ASSERT_TRUE(faturon::AbreBase(faturon::dbFinanceiro, demo.baseFinanceiro));
+    }
+
+    QTemporaryDir pasta;
+    std::unique_ptr<faturon::dao::Engine> motor;
+    faturon::ConfiguracaoDemo demo;
+};
