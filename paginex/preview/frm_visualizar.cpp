@@ -1,5 +1,6 @@
 #include "paginex/preview/frm_visualizar.h"
 
+#include "paginex/model/unidades.h"
 #include "paginex/pages/pgxfile.h"
 #include "paginex/pages/pintor.h"
 #include "paginex/platform/textos.h"
@@ -7,6 +8,7 @@
 #include "paginex/platform/printer.h"
 #include "paginex/preview/cscrollbars.h"
 #include "paginex/preview/ctk_anmprn.h"
+#include "paginex/preview/folhavisualizar.h"
 #include "paginex/preview/odometro.h"
 #include "paginex/preview/salvarpaginas.h"
 #include "paginex/preview/subclass.h"
@@ -20,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -35,7 +36,6 @@
 namespace pgx {
 
 namespace {
-constexpr double kTpp = 15;   // screen twips per pixel
 const QString kApp = QStringLiteral("paginex");
 const QString kSecao = QStringLiteral("preview");
 int preferencia(const char *chave, const char *padrao)
@@ -51,69 +51,6 @@ QRect areaDeTrabalho(const QWidget *w)
     return util.isEmpty() ? tela->geometry() : util;
 }
 }
-
-// The page picture: background, margin guides, the page's items, the outline.
-class FolhaVisualizar : public QWidget {
-public:
-    explicit FolhaVisualizar(frm_Visualizar &janela, QWidget *pai) : QWidget(pai), m_janela(janela)
-    {
-        setCursor(Qt::OpenHandCursor);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const QSize base = m_janela.m_paginaPx;
-        PgxFile *arquivo = m_janela.arquivo();
-        if (base.isEmpty() || !arquivo || !m_janela.m_disposta || m_janela.m_imprimindo)
-            return;
-        p.scale(double(width()) / base.width(), double(height()) / base.height());
-        const QColor azul(0, 0, 255), azulClaro(0xE0, 0xE0, 0xFF);
-        const QRect pagina(0, 0, base.width() - 1, base.height() - 1);
-        p.fillRect(pagina, Qt::white);
-        p.fillRect(pagina, QBrush(azulClaro, Qt::FDiagPattern));
-        const auto px = [](double t) { return int(std::lround(t / kTpp)); };
-        const int esq = std::max(1, px(m_janela.m_margens[0])), sup = std::max(1, px(m_janela.m_margens[2]));
-        const int dir = px(m_janela.m_margens[1]) <= 1 ? base.width() - 2 : base.width() - px(m_janela.m_margens[1]);
-        const int inf = px(m_janela.m_margens[3]) <= 1 ? base.height() - 2 : base.height() - px(m_janela.m_margens[3]);
-        p.setPen(azulClaro);
-        p.setBrush(Qt::white);
-        p.drawRect(QRect(QPoint(esq, sup), QPoint(dir, inf)));
-        p.setBrush(Qt::NoBrush);
-        PgxPintor pintor(p, kTpp, kTpp);
-        arquivo->PrintPage(pintor, m_janela.m_pagina, false);
-        pintor.descarrega();
-        p.setPen(azul);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(pagina);
-    }
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        if (e->button() != Qt::LeftButton)
-            return;
-        setCursor(Qt::ClosedHandCursor);
-        m_janela.m_arrasto = e->globalPosition().toPoint();
-        m_janela.m_valorArrastoH = m_janela.m_barras->Value(barHorizontal);
-        m_janela.m_valorArrastoV = m_janela.m_barras->Value(barVertical);
-    }
-    void mouseMoveEvent(QMouseEvent *e) override
-    {
-        if (!(e->buttons() & Qt::LeftButton))
-            return;
-        const QPoint d = m_janela.m_arrasto - e->globalPosition().toPoint();
-        if (m_janela.m_barras->Visible(barHorizontal))
-            m_janela.m_barras->setValue(barHorizontal, m_janela.m_valorArrastoH + d.x());
-        if (m_janela.m_barras->Visible(barVertical))
-            m_janela.m_barras->setValue(barVertical, m_janela.m_valorArrastoV + d.y());
-        m_janela.posicionaFolha();
-    }
-    void mouseReleaseEvent(QMouseEvent *) override { setCursor(Qt::OpenHandCursor); }
-
-private:
-    frm_Visualizar &m_janela;
-};
 
 frm_Visualizar::frm_Visualizar(QWidget *pai) : QWidget(pai)
 {
@@ -192,10 +129,11 @@ frm_Visualizar::frm_Visualizar(QWidget *pai) : QWidget(pai)
     pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     pic_Fundo->setPalette(pal);
     pic_Fundo->installEventFilter(this);
-    pic_Visualizar = new FolhaVisualizar(*this, pic_Fundo);
+    m_barras = new cScrollBars(this);
+    pic_Visualizar = new FolhaVisualizar([this] { return conteudoFolha(); }, *m_barras, [this] { posicionaFolha(); }, pic_Fundo);
     pic_Visualizar->setObjectName(QStringLiteral("pic_Visualizar"));
     pic_Visualizar->installEventFilter(this);
-    m_barras = new cScrollBars(this);
+    // The bars after the picture, so that they lie over it.
     m_barras->Create(pic_Fundo);
     m_barras->eventos().Change = [this](EBarra) { posicionaFolha(); };
     m_barras->eventos().Scroll = [this](EBarra) { posicionaFolha(); };
@@ -282,6 +220,18 @@ PgxFile *frm_Visualizar::arquivo() const { return m_engine ? m_engine->ArquivoTm
 
 QWidget *frm_Visualizar::folha() const { return pic_Visualizar; }
 
+FolhaVisualizar::Conteudo frm_Visualizar::conteudoFolha() const
+{
+    FolhaVisualizar::Conteudo c;
+    // Nothing to show before the layout, nor while the pages go to an output.
+    if (m_disposta && !m_imprimindo)
+        c.arquivo = arquivo();
+    c.pagina = m_pagina;
+    c.base = m_paginaPx;
+    c.esquerda = m_margens[0], c.direita = m_margens[1], c.superior = m_margens[2], c.inferior = m_margens[3];
+    return c;
+}
+
 qint32 frm_Visualizar::ultimaPagina() const
 {
     const PgxFile *a = arquivo();
@@ -327,7 +277,7 @@ void frm_Visualizar::setMargens(double esquerda, double direita, double superior
 void frm_Visualizar::setPagina(QSizeF twips)
 {
     m_paginaTwips = twips;
-    m_paginaPx = QSize(int(std::lround(twips.width() / kTpp)), int(std::lround(twips.height() / kTpp)));
+    m_paginaPx = QSize(int(std::lround(twips.width() / kTwipsPorPixel)), int(std::lround(twips.height() / kTwipsPorPixel)));
     m_pagina = 1;
     lbl_Page->clear();
     aplicaZoom();

@@ -8,9 +8,9 @@
 
 #include "paginex/engine/pgxengine.h"
 #include "paginex/platform/traducaoqt.h"
+#include "paginex/preview/folhavisualizar.h"
 #include "paginex/preview/zoom.h"
 
-#include <QPoint>
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
@@ -30,7 +30,6 @@ class Odometro;
 class SubClass;
 class cScrollBars;
 class ctk_AnmPrn;
-class FolhaVisualizar;
 
 // Window permissions, from the "preview" preferences.
 enum PermissaoJanela { pjMaximizar = 1, pjMinimizar = 2, pjMover = 4, pjRedimensionar = 8 };
@@ -117,8 +116,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    friend class FolhaVisualizar;
     PgxFile *arquivo() const;
+    FolhaVisualizar::Conteudo conteudoFolha() const;
     void aplicaZoom();
     void posicionaFolha();
     void atualizaNavegacao();
@@ -168,8 +167,6 @@ private:
     bool m_modal = false;
     bool m_repaginar = false;
     bool m_paginaAtualSo = false;  // print setup chose "current page"
-    QPoint m_arrasto;
-    int m_valorArrastoH = 0, m_valorArrastoV = 0;
     QRect m_geometriaPermitida;    // where the window may be: refused moves and sizes go back
     QRect m_recusada;              // the last refused geometry
     QWidget *pnl_Barra = nullptr;
