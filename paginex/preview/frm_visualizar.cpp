@@ -167,8 +167,8 @@ frm_Visualizar::frm_Visualizar(QWidget *pai) : QWidget(pai)
     connect(cmd_Continua, &QToolButton::clicked, this, [this] { vaiParaPagina(m_pagina + 1); });
     connect(cmd_Ultima, &QToolButton::clicked, this, [this] { vaiParaPagina(ultimaPagina()); });
     connect(cmb_Zoom, &QComboBox::activated, this, [this](int i) { setZoomIndice(i); });
-    connect(cmd_Cancela, &QPushButton::clicked, this, [this] { pedeFechamento(); });
-    connect(cmd_CancelaImpressao, &QPushButton::clicked, this, [this] { m_cancelar = true; });
+    connect(cmd_Cancela, &QPushButton::clicked, this, [this] { m_estado.fecha(); });
+    connect(cmd_CancelaImpressao, &QPushButton::clicked, this, [this] { m_estado.cancela(); });
     connect(cmd_Imprimir, &QToolButton::clicked, this, [this] { imprimir(); });
     connect(cmd_Salvar, &QToolButton::clicked, this, [this] { salvar(); });
     connect(cmd_PropImp, &QToolButton::clicked, this, [this] { configurarImpressao(); });
@@ -224,7 +224,7 @@ FolhaVisualizar::Conteudo frm_Visualizar::conteudoFolha() const
 {
     FolhaVisualizar::Conteudo c;
     // Nothing to show before the layout, nor while the pages go to an output.
-    if (m_disposta && !m_imprimindo)
+    if (m_disposta && !m_estado.imprimindo())
         c.arquivo = arquivo();
     c.pagina = m_pagina;
     c.base = m_paginaPx;
@@ -289,14 +289,14 @@ void frm_Visualizar::geometriaPropria(const QRect &g)
 {
     m_geometriaPermitida = g;
     m_recusada = QRect();
-    if (!(m_permissoes & pjRedimensionar) && !m_soImpressora)
+    if (!(m_permissoes & pjRedimensionar) && !m_estado.soImpressora())
         setFixedSize(g.size());   // the window manager offers no resizing at all
     setGeometry(g);
 }
 
 void frm_Visualizar::AjustaForm(bool Impressora)
 {
-    m_soImpressora = Impressora;
+    m_estado.setSoImpressora(Impressora);
     if (Impressora) {
         pnl_Barra->hide();
         pic_Fundo->hide();
@@ -333,7 +333,7 @@ void frm_Visualizar::AjustaForm(bool Impressora)
 
 void frm_Visualizar::estica()
 {
-    if (m_soImpressora)
+    if (m_estado.soImpressora())
         return;
     const int alturaBarra = pnl_Barra->sizeHint().height();
     pnl_Barra->setGeometry(0, 0, width(), alturaBarra);
@@ -345,7 +345,7 @@ void frm_Visualizar::estica()
 
 void frm_Visualizar::centraPainel()
 {
-    if (m_soImpressora)
+    if (m_estado.soImpressora())
         return;
     QRect r(QPoint(0, 0), pic_Impressao->size());
     r.moveCenter(rect().center());
@@ -360,79 +360,59 @@ void frm_Visualizar::resizeEvent(QResizeEvent *e)
     estica();
 }
 
-// ---- The run ----
+// ---- The run and the outputs, as the state asks ----
 
 void frm_Visualizar::aoTemporizador()
 {
+    if (m_engine)
+        m_estado.temporizador();
+}
+
+void frm_Visualizar::LoopRel() { m_estado.esperaExecucao(); }
+
+void frm_Visualizar::LoopEspera() { m_estado.aposExecucao(); }
+
+void frm_Visualizar::agendaExecucao() { tmr.start(); }
+
+void frm_Visualizar::preparaRepeticao()
+{
+    m_engine->SaidaImpressora = false;
+    m_engine->EventoIniciar = 0;
+    m_engine->Reset();
+}
+
+void frm_Visualizar::executa() { m_engine->AtivarRelatorio(); }
+
+void frm_Visualizar::processaMensagens() { ProcessaMensagens(true); }
+
+bool frm_Visualizar::visivel() const { return isVisible(); }
+
+SaidasPermitidas frm_Visualizar::permitidas() const
+{
     if (!m_engine)
-        return;
-    if (m_executando) {
-        // A run never starts inside another: try again once the current one has stopped.
-        tmr.start();
-        return;
-    }
-    m_terminou = false;
-    if (m_repaginar) {
-        m_engine->SaidaImpressora = false;
-        m_engine->EventoIniciar = 0;
-        m_engine->Reset();
-        m_repaginar = false;
-    }
-    m_executando = true;
-    m_engine->AtivarRelatorio();
-    m_executando = false;
-    m_terminou = true;
-    if (m_repaginar) {
-        // The paper changed while the run went on: the report control runs it again.
-        if (m_imprimindo)
-            m_engine->CancelaImpressao();
-        fimSaida();
-        m_terminou = false;
-        m_fechar = true;
-        tmr.start();
-        return;
-    }
-    LoopEspera();
+        return {};
+    return {m_engine->Imprimir, m_engine->Salvar, m_engine->UsouFormula(), ultimaPagina()};
 }
 
-void frm_Visualizar::LoopRel()
+qint32 frm_Visualizar::primeiraPagina() const { return m_engine ? m_engine->PaginaDe() : 1; }
+
+bool frm_Visualizar::iniciaSaida(bool &cancelar) { return m_engine && m_engine->IniciaImpressao(cancelar); }
+
+void frm_Visualizar::finalizaSaida(qint32 desde)
 {
-    m_fechar = false;
-    if (m_repaginar)
-        m_terminou = false;
-    while (!m_terminou && !m_fechar)
-        ProcessaMensagens(true);
+    if (m_engine)
+        m_engine->FinalizaImpressao(desde);
 }
 
-void frm_Visualizar::LoopEspera()
+bool frm_Visualizar::imprimePagina(qint32 pagina, bool &cancelar)
 {
-    if (m_cancelar) {
-        if (m_imprimindo && m_engine) {
-            m_engine->CancelaImpressao();
-            avisaFalha();
-        }
-        fimSaida();
-        return;
-    }
-    if (!m_soImpressora && m_engine) {
-        cmd_Salvar->setEnabled(m_engine->Salvar && ultimaPagina() > 0);
-        cmd_PropImp->setEnabled(true);
-        cmd_Imprimir->setEnabled(m_engine->Imprimir);
-        if (m_engine->UsouFormula() && ultimaPagina() > 1)
-            pic_Visualizar->update();
-        atualizaNavegacao();
-    }
-    if (m_imprimindo) {
-        if (m_engine)
-            m_engine->FinalizaImpressao(m_proximaImprimir);
-        const bool falhou = avisaFalha();
-        fimSaida();
-        if (m_soImpressora || (!falhou && preferencia("autoclose", "1") == 1))
-            return;
-    }
-    // A window that is not shown (a silent run) has nobody to close it.
-    while (!m_fechar && isVisible())
-        ProcessaMensagens(true);
+    return m_engine && m_engine->ImprimePagina(pagina, cancelar);
+}
+
+void frm_Visualizar::cancelaSaida()
+{
+    if (m_engine)
+        m_engine->CancelaImpressao();
 }
 
 bool frm_Visualizar::avisaFalha()
@@ -446,16 +426,34 @@ bool frm_Visualizar::avisaFalha()
     return true;
 }
 
-void frm_Visualizar::pedeFechamento()
+bool frm_Visualizar::fechaAposImprimir() const { return preferencia("autoclose", "1") == 1; }
+
+void frm_Visualizar::mostraBotoes()
 {
-    m_cancelar = true;
-    m_fechar = true;
+    const BotoesSaida &b = m_estado.botoes();
+    cmd_Imprimir->setEnabled(b.imprimir);
+    cmd_Salvar->setEnabled(b.salvar);
+    cmd_PropImp->setEnabled(b.configurar);
+}
+
+void frm_Visualizar::paginaPronta()
+{
+    atualizaNavegacao();
+    if (m_pagina == ultimaPagina())
+        pic_Visualizar->update();
+}
+
+void frm_Visualizar::execucaoPronta(bool repintar)
+{
+    if (repintar)
+        pic_Visualizar->update();
+    atualizaNavegacao();
 }
 
 void frm_Visualizar::Descarrega()
 {
     tmr.stop();
-    if (m_disposta && !m_soImpressora && isVisible()) {
+    if (m_disposta && !m_estado.soImpressora() && isVisible()) {
         if (m_zoomIndice >= 0 && m_zoomIndice != m_zoomSalvo)
             GravaPreferencia(kApp, kSecao, QStringLiteral("zoom"), QString::number(m_zoomIndice));
         const QRect g = geometry();
@@ -465,7 +463,7 @@ void frm_Visualizar::Descarrega()
         GravaPreferencia(kApp, kSecao, QStringLiteral("height"), QString::number(g.height()));
     }
     m_gancho->SubClassHwnd(this, false);
-    m_fechar = true;
+    m_estado.descarrega();
 }
 
 void frm_Visualizar::closeEvent(QCloseEvent *e)
@@ -473,8 +471,7 @@ void frm_Visualizar::closeEvent(QCloseEvent *e)
     // The close box only asks (the report control unloads the window when its loop ends), and
     // not at all while an output or a dialog is in progress.
     e->ignore();
-    if (!m_modal)
-        pedeFechamento();
+    m_estado.caixaDeFechar();
 }
 
 // ---- Run events ----
@@ -482,7 +479,7 @@ void frm_Visualizar::closeEvent(QCloseEvent *e)
 void frm_Visualizar::ConfigurarRelatorio(std::int16_t IdiomaInterface)
 {
     if (m_engine) {
-        m_imprimindo = m_engine->SaidaImpressora;
+        m_estado.configurarRelatorio(m_engine->SaidaImpressora);
         setTitulo(m_engine->Titulo);
     }
     setLinguaInterface(IdiomaInterface);
@@ -494,49 +491,25 @@ void frm_Visualizar::ConfigurarPagina(double MargemEsq, double MargemDir, double
     const PgxFile *a = arquivo();
     setMargens(MargemEsq, MargemDir, MargemSup, MargemInf);
     setPagina(p ? QSizeF(p->width(), p->height()) : a ? TamanhoDaPagina(*a) : m_paginaTwips);
-    m_cancelar = m_fechar = m_repaginar = false;
-    m_proximaImprimir = m_engine ? m_engine->PaginaDe() : 1;
-    cmd_Salvar->setEnabled(false);
-    cmd_Email->setEnabled(false);
-    cmd_PropImp->setEnabled(true);
-    cmd_Imprimir->setEnabled(m_engine && m_engine->Imprimir && !m_engine->UsouFormula());
+    m_estado.configurarPagina();
 }
 
 void frm_Visualizar::FinalizouPagina(std::int32_t, bool &Impressora, bool &Cancelar)
 {
-    if (Impressora && m_engine) {
-        bool cancelar = false;
-        if (m_engine->ImprimePagina(m_proximaImprimir, cancelar))
-            ++m_proximaImprimir;
-        if (cancelar)
-            m_cancelar = true;
-    } else {
-        atualizaNavegacao();
-        if (m_pagina == ultimaPagina())
-            pic_Visualizar->update();
-        if (m_imprimindo)
-            Impressora = true;
-    }
-    Cancelar = m_cancelar;
+    m_estado.finalizouPagina(Impressora, Cancelar);
 }
 
-void frm_Visualizar::IniciarImpressao(std::int16_t)
-{
-    m_proximaImprimir = m_engine ? m_engine->PaginaDe() : 1;
-}
+void frm_Visualizar::IniciarImpressao(std::int16_t) { m_estado.iniciarImpressao(); }
 
 void frm_Visualizar::Andamento(bool &Cancelar, bool &Reiniciar, std::int32_t &NumeroPagina)
 {
-    if (m_imprimindo && NumeroPagina > 0) {
+    if (m_estado.imprimindo() && NumeroPagina > 0) {
         QString msg = Texto(2170, m_lingua) + QStringLiteral(": ") + QString::number(NumeroPagina);
         if (m_engine && m_engine->CopiaAtual() > 1)
             msg += QStringLiteral(" (%1)").arg(m_engine->CopiaAtual());
         lbl_Msg->setText(msg);
     }
-    if (m_repaginar)
-        m_cancelar = true;
-    Cancelar = m_cancelar;
-    Reiniciar = m_repaginar;
+    m_estado.andamento(Cancelar, Reiniciar);
 }
 
 void frm_Visualizar::AndamentoImpressao(bool &Cancelar, std::int32_t Acao, std::int32_t Incremento)
@@ -548,18 +521,10 @@ void frm_Visualizar::AndamentoImpressao(bool &Cancelar, std::int32_t Acao, std::
     case 4: odm_Arquivo->setValue(Incremento); break;
     default: break;
     }
-    Cancelar = m_cancelar;
+    Cancelar = m_estado.cancelamentoPedido();
 }
 
-void frm_Visualizar::CancelarImpressao(bool Reiniciar)
-{
-    m_fechar = true;
-    if (!Reiniciar)
-        m_terminou = true;
-    else if (!m_terminou)
-        tmr.start();
-    m_cancelar = true;
-}
+void frm_Visualizar::CancelarImpressao(bool Reiniciar) { m_estado.cancelarImpressao(Reiniciar); }
 
 void frm_Visualizar::Odometro(std::int32_t &Acao, std::int32_t Incremento)
 {
@@ -599,57 +564,34 @@ void frm_Visualizar::mostraPainel(bool disco)
     pic_Impressao->show();
     pic_Impressao->raise();
     Anm_Impressora->setAnimar(true);
-    m_imprimindo = m_modal = true;
     habilitaControles(false);
 }
 
-void frm_Visualizar::fimSaida()
+void frm_Visualizar::escondePainel()
 {
-    restauraCursor();
-    if (m_soImpressora)
-        return;
     Anm_Impressora->setAnimar(false);
     pic_Impressao->hide();
-    m_imprimindo = m_modal = false;
     habilitaControles(true);
     ProcessaMensagens(false);
     pic_Visualizar->update();
 }
 
-void frm_Visualizar::acaoSaida(bool salvar)
-{
-    m_cancelar = false;
-    mostraPainel(salvar);
-    // While the run goes on, the pages are output as it completes them.
-    if (!m_terminou)
-        return;
-    bool cancelar = false;
-    m_proximaImprimir = m_engine->PaginaDe();
-    if (m_engine->IniciaImpressao(cancelar) && !cancelar)
-        m_engine->FinalizaImpressao(m_proximaImprimir);
-    const bool falhou = avisaFalha();
-    fimSaida();
-    // "autoclose": the window has done its job once the pages went to the printer.
-    if (!salvar && !falhou && !m_cancelar && !cancelar && preferencia("autoclose", "1") == 1)
-        m_fechar = true;
-}
-
 void frm_Visualizar::imprimir()
 {
-    if (!m_engine || m_modal)
+    if (!m_engine || m_estado.modal())
         return;
     m_engine->ArquivoTmp()->SaveToFile = false;
-    acaoSaida(false);
+    m_estado.saida(false);
 }
 
 void frm_Visualizar::salvar()
 {
-    if (!m_engine || m_modal)
+    if (!m_engine || m_estado.modal())
         return;
     PgxFile &a = *m_engine->ArquivoTmp();
-    m_modal = true;
+    m_estado.setDialogoAberto(true);
     const QString nome = EscolheArquivoParaSalvar(a, this, m_lingua);
-    m_modal = false;
+    m_estado.setDialogoAberto(false);
     if (nome.isEmpty())
         return;
     // A failure is told once, by the window, rather than also by the store.
@@ -657,35 +599,27 @@ void frm_Visualizar::salvar()
     a.ModoSilencioso = true;
     a.QPGFileName = nome;
     a.SaveToFile = true;
-    acaoSaida(true);
+    m_estado.saida(true);
     a.SaveToFile = false;
     a.ModoSilencioso = silencioso;
 }
 
 void frm_Visualizar::configurarImpressao()
 {
-    if (!m_engine || m_modal)
+    if (!m_engine || m_estado.modal())
         return;
-    m_modal = true;
+    m_estado.setDialogoAberto(true);
     qint32 pagina = m_pagina;
     const bool ok = m_engine->DialogoImpressora(this, pagina);
-    m_modal = false;
+    m_estado.setDialogoAberto(false);
     if (!ok)
         return;
     if (m_engine->AlterouPapel() && m_engine->Preparado()) {
-        m_repaginar = true;
-        if (m_executando) {
-            // The run stops at its next check and is then repeated.
-            m_cancelar = true;
-            return;
-        }
-        m_terminou = false;
-        tmr.start();
-        m_fechar = true;
+        m_estado.papelMudou();
         return;
     }
-    m_paginaAtualSo = pagina == -1;
-    if (m_paginaAtualSo) {
+    m_estado.setSoPaginaAtual(pagina == -1);
+    if (m_estado.soPaginaAtual()) {
         m_engine->setPaginaDe(m_pagina);
         m_engine->PaginaAte = m_pagina;
     }
@@ -701,7 +635,7 @@ bool frm_Visualizar::vaiParaPagina(qint32 n)
         m_pagina = n;
         pic_Visualizar->update();
     }
-    if (m_paginaAtualSo && m_engine) {
+    if (m_estado.soPaginaAtual() && m_engine) {
         m_engine->setPaginaDe(n);
         m_engine->PaginaAte = n;
     }
@@ -832,7 +766,7 @@ void frm_Visualizar::keyPressEvent(QKeyEvent *e)
     case Qt::Key_PageUp: rola(1, -m_layout.passoGrande); return;
     case Qt::Key_Plus: zoomPasso(10); return;
     case Qt::Key_Minus: zoomPasso(-10); return;
-    case Qt::Key_Escape: pedeFechamento(); return;
+    case Qt::Key_Escape: m_estado.fecha(); return;
     default: QWidget::keyPressEvent(e);
     }
 }
@@ -886,13 +820,13 @@ void frm_Visualizar::comandoSistema(QEvent *e, bool &cancelar)
         const Qt::WindowStates antes = static_cast<QWindowStateChangeEvent *>(e)->oldState();
         const Qt::WindowStates agora = windowState();
         if ((agora & Qt::WindowMinimized) && !(antes & Qt::WindowMinimized)
-            && (m_modal || !(m_permissoes & pjMinimizar))) {
+            && (m_estado.modal() || !(m_permissoes & pjMinimizar))) {
             setWindowState(antes);
             cancelar = true;
         } else if ((agora & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !(antes & Qt::WindowMaximized)) {
             // The window maximizes itself over the work area, leaving the desktop's panels visible.
             setWindowState(antes & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-            if (!m_modal && (m_permissoes & pjMaximizar) && !(antes & Qt::WindowMinimized))
+            if (!m_estado.modal() && (m_permissoes & pjMaximizar) && !(antes & Qt::WindowMinimized))
                 geometriaPropria(areaDeTrabalho(this));
             cancelar = true;
         }
@@ -900,8 +834,9 @@ void frm_Visualizar::comandoSistema(QEvent *e, bool &cancelar)
     }
     case QEvent::Move:
     case QEvent::Resize: {
-        const bool recusa = e->type() == QEvent::Move ? (m_modal || !(m_permissoes & pjMover))
-                                                      : (m_modal || !(m_permissoes & pjRedimensionar));
+        const bool modal = m_estado.modal();
+        const bool recusa = e->type() == QEvent::Move ? (modal || !(m_permissoes & pjMover))
+                                                      : (modal || !(m_permissoes & pjRedimensionar));
         const QRect g = geometry();
         if (m_geometriaPermitida.isNull() || g == m_geometriaPermitida)
             break;

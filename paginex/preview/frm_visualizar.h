@@ -4,10 +4,12 @@
 // percentages), scroll bars, keys, wheel and panning, page navigation, print, print setup and
 // save. Reduced to its printing panel it is also the small window of a report that goes straight
 // to the printer. The window drives the run itself from a timer, so that it is painted before the
-// report starts, and receives the run's events as the engine's preview.
+// report starts, and receives the run's events as the engine's preview; what the run and the
+// outputs may do when is `EstadoVisualizacao`'s, which the window shows.
 
 #include "paginex/engine/pgxengine.h"
 #include "paginex/platform/traducaoqt.h"
+#include "paginex/preview/estadovisualizacao.h"
 #include "paginex/preview/folhavisualizar.h"
 #include "paginex/preview/zoom.h"
 
@@ -34,7 +36,7 @@ class ctk_AnmPrn;
 // Window permissions, from the "preview" preferences.
 enum PermissaoJanela { pjMaximizar = 1, pjMinimizar = 2, pjMover = 4, pjRedimensionar = 8 };
 
-class frm_Visualizar : public QWidget, public EventosVisualizacao {
+class frm_Visualizar : public QWidget, public EventosVisualizacao, private AcoesVisualizacao {
 public:
     explicit frm_Visualizar(QWidget *pai = nullptr);
     ~frm_Visualizar() override;
@@ -53,7 +55,7 @@ public:
     // After a run: finishes printing requested during it, then waits until the window is closed.
     void LoopEspera();
     // Set when print setup changed the paper: the report control repeats the run.
-    bool Repaginar() const { return m_repaginar; }
+    bool Repaginar() const { return m_estado.repaginar(); }
     // Saves the zoom and the placement and lets go of the window's hook (the control unloads it).
     void Descarrega();
 
@@ -79,11 +81,11 @@ public:
     qint32 paginaAtual() const { return m_pagina; }
     qint32 ultimaPagina() const;
     bool vaiParaPagina(qint32 n);
-    bool execucaoTerminou() const { return m_terminou; }
-    bool fechamentoPedido() const { return m_fechar; }
-    bool cancelamentoPedido() const { return m_cancelar; }
-    bool imprimindo() const { return m_imprimindo; }
-    bool modal() const { return m_modal; }
+    bool execucaoTerminou() const { return m_estado.terminou(); }
+    bool fechamentoPedido() const { return m_estado.fechamentoPedido(); }
+    bool cancelamentoPedido() const { return m_estado.cancelamentoPedido(); }
+    bool imprimindo() const { return m_estado.imprimindo(); }
+    bool modal() const { return m_estado.modal(); }
     int permissoes() const { return m_permissoes; }
     // Zoom list entry (0..6), or -1 with a typed percentage.
     void setZoomIndice(int indice);
@@ -129,17 +131,31 @@ private:
     void estica();
     void centraPainel();
     void habilitaControles(bool sim);
-    void mostraPainel(bool disco);
-    // Output over: the pointer, the animation, the panel and the controls back to normal.
-    void fimSaida();
-    void restauraCursor();
-    void acaoSaida(bool salvar);
     void imprimir();
     void salvar();
     void configurarImpressao();
-    void pedeFechamento();
-    // Shows why the last output did nothing; true when there was such a reason.
-    bool avisaFalha();
+
+    // What the run and output state asks of the window.
+    void agendaExecucao() override;
+    void preparaRepeticao() override;
+    void executa() override;
+    void processaMensagens() override;
+    bool visivel() const override;
+    SaidasPermitidas permitidas() const override;
+    qint32 primeiraPagina() const override;
+    bool iniciaSaida(bool &cancelar) override;
+    void finalizaSaida(qint32 desde) override;
+    bool imprimePagina(qint32 pagina, bool &cancelar) override;
+    void cancelaSaida() override;
+    bool avisaFalha() override;
+    bool fechaAposImprimir() const override;
+    void mostraPainel(bool disco) override;
+    void escondePainel() override;
+    void restauraCursor() override;
+    void mostraBotoes() override;
+    void paginaPronta() override;
+    void execucaoPronta(bool repintar) override;
+
     void comandoSistema(QEvent *e, bool &cancelar);
     void geometriaPropria(const QRect &g);
 
@@ -147,7 +163,6 @@ private:
     int m_lingua = -1;
     std::unique_ptr<TraducaoQt> m_traducaoQt;   // Qt's texts in m_lingua while the window lives
     qint32 m_pagina = 1;
-    qint32 m_proximaImprimir = 1;
     QSize m_paginaPx{794, 1123};
     QSizeF m_paginaTwips{11906, 16838};
     double m_margens[4] = {0, 0, 0, 0};
@@ -157,16 +172,7 @@ private:
     int m_permissoes = pjMaximizar | pjMover | pjRedimensionar;
     LayoutZoom m_layout;
     bool m_disposta = false;
-    bool m_soImpressora = false;   // laid out as the printing panel alone
-    bool m_terminou = false;
-    bool m_fechar = false;
-    bool m_cancelar = false;
-    bool m_imprimindo = false;
-    bool m_executando = false;     // inside the engine's run
     bool m_cursorEspera = false;   // the wait pointer is ours to restore
-    bool m_modal = false;
-    bool m_repaginar = false;
-    bool m_paginaAtualSo = false;  // print setup chose "current page"
     QRect m_geometriaPermitida;    // where the window may be: refused moves and sizes go back
     QRect m_recusada;              // the last refused geometry
     QWidget *pnl_Barra = nullptr;
@@ -176,6 +182,7 @@ private:
     cScrollBars *m_barras = nullptr;
     SubClass *m_gancho = nullptr;
     QTimer tmr;
+    EstadoVisualizacao m_estado{*this};
 };
 
 // Shows `engine`'s pages in a preview window, or in its printing panel alone when `impressora`,
