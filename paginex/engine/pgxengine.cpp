@@ -299,16 +299,16 @@ bool PgxEngine::fimDadosCampo()
 void PgxEngine::avancaOdometro()
 {
     try {
-        std::int32_t acao = 1;
         if (!m_usaRecordset) {
-            m_visual->Odometro(acao, 1);
+            m_visual->Odometro(AcaoOdometro::Avanca, 1);
             return;
         }
-        acao = 3;
-        m_visual->Odometro(acao, Recordset.RecordCount());
+        m_visual->Odometro(AcaoOdometro::Total, Recordset.RecordCount());
         const std::int32_t pos = Recordset.AbsolutePosition();
-        acao = pos < 0 ? 1 : 4;
-        m_visual->Odometro(acao, pos < 0 ? 1 : pos);
+        if (pos < 0)
+            m_visual->Odometro(AcaoOdometro::Avanca, 1);
+        else
+            m_visual->Odometro(AcaoOdometro::Posicao, pos);
     } catch (...) {
     }
 }
@@ -518,15 +518,14 @@ void PgxEngine::executa()
 
     // Step 6: the data.
     m_usaRecordset = NumeroRegistros == 0 && Recordset.IObject();
-    std::int32_t acao = 0;
     if (m_usaRecordset) {
         Recordset.MoveFirst();
         if (!SaidaImpressora)
-            m_visual->Odometro(acao, Recordset.RecordCount());
+            m_visual->Odometro(AcaoOdometro::Inicia, Recordset.RecordCount());
     } else {
         m_contador = 1;
         if (!SaidaImpressora)
-            m_visual->Odometro(acao, NumeroRegistros > 0 ? NumeroRegistros : 1);
+            m_visual->Odometro(AcaoOdometro::Inicia, NumeroRegistros > 0 ? NumeroRegistros : 1);
     }
     m_visual->ConfigurarRelatorio(LinguaInterface);
 

@@ -6,6 +6,7 @@
 // preview (or whoever watches the run). A run never throws: every error reaches the host once
 // through `Erro` and ends the run.
 
+#include "paginex/engine/acaoodometro.h"
 #include "paginex/engine/medidortexto.h"
 #include "paginex/engine/saidaimpressao.h"
 #include "paginex/model/enums.h"
@@ -41,8 +42,7 @@ void RegistraDialogoImpressora(DialogoImpressoraFn dialogo);
 class EventosVisualizacao {
 public:
     virtual ~EventosVisualizacao() = default;
-    // Acao: 0 start (Incremento = expected records), 1 one more, 3 set the total, 4 set the position.
-    virtual void Odometro(std::int32_t & /*Acao*/, std::int32_t /*Incremento*/) {}
+    virtual void Odometro(AcaoOdometro /*Acao*/, std::int32_t /*Incremento*/) {}
     virtual void FinalizouPagina(std::int32_t /*NumeroPagina*/, bool & /*Impressora*/, bool & /*Cancelar*/) {}
     virtual void Andamento(bool & /*Cancelar*/, bool & /*Reiniciar*/, std::int32_t & /*NumeroPagina*/) {}
     virtual void ConfigurarRelatorio(std::int16_t /*IdiomaInterface*/) {}

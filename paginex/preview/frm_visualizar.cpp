@@ -515,10 +515,10 @@ void frm_Visualizar::Andamento(bool &Cancelar, bool &Reiniciar, std::int32_t &Nu
 void frm_Visualizar::AndamentoImpressao(bool &Cancelar, std::int32_t Acao, std::int32_t Incremento)
 {
     ProcessaMensagens(false);
-    switch (Acao) {
-    case 0: odm_Arquivo->setMin(0); odm_Arquivo->setMax(Incremento); odm_Arquivo->setValue(0); break;
-    case 1: odm_Arquivo->Increment(1); break;
-    case 4: odm_Arquivo->setValue(Incremento); break;
+    switch (static_cast<AcaoOdometro>(Acao)) {
+    case AcaoOdometro::Inicia: odm_Arquivo->setMin(0); odm_Arquivo->setMax(Incremento); odm_Arquivo->setValue(0); break;
+    case AcaoOdometro::Avanca: odm_Arquivo->Increment(1); break;
+    case AcaoOdometro::Posicao: odm_Arquivo->setValue(Incremento); break;
     default: break;
     }
     Cancelar = m_estado.cancelamentoPedido();
@@ -526,15 +526,14 @@ void frm_Visualizar::AndamentoImpressao(bool &Cancelar, std::int32_t Acao, std::
 
 void frm_Visualizar::CancelarImpressao(bool Reiniciar) { m_estado.cancelarImpressao(Reiniciar); }
 
-void frm_Visualizar::Odometro(std::int32_t &Acao, std::int32_t Incremento)
+void frm_Visualizar::Odometro(AcaoOdometro Acao, std::int32_t Incremento)
 {
     switch (Acao) {
-    case 0: pnl_Odometro->setMin(0); pnl_Odometro->setMax(Incremento); pnl_Odometro->setValue(0); break;
-    case 1: pnl_Odometro->setValue(std::min(pnl_Odometro->Max(), pnl_Odometro->Value() + Incremento)); break;
-    case 2: pnl_Odometro->setValue(pnl_Odometro->Max()); break;
-    case 3: pnl_Odometro->setMax(Incremento); break;
-    case 4: pnl_Odometro->setValue(Incremento); break;
-    default: break;
+    case AcaoOdometro::Inicia: pnl_Odometro->setMin(0); pnl_Odometro->setMax(Incremento); pnl_Odometro->setValue(0); break;
+    case AcaoOdometro::Avanca: pnl_Odometro->setValue(std::min(pnl_Odometro->Max(), pnl_Odometro->Value() + Incremento)); break;
+    case AcaoOdometro::Completa: pnl_Odometro->setValue(pnl_Odometro->Max()); break;
+    case AcaoOdometro::Total: pnl_Odometro->setMax(Incremento); break;
+    case AcaoOdometro::Posicao: pnl_Odometro->setValue(Incremento); break;
     }
 }
 

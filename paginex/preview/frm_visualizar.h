@@ -68,7 +68,7 @@ public:
     void setPagina(QSizeF twips);
 
     // Run events.
-    void Odometro(std::int32_t &Acao, std::int32_t Incremento) override;
+    void Odometro(AcaoOdometro Acao, std::int32_t Incremento) override;
     void FinalizouPagina(std::int32_t NumeroPagina, bool &Impressora, bool &Cancelar) override;
     void Andamento(bool &Cancelar, bool &Reiniciar, std::int32_t &NumeroPagina) override;
     void ConfigurarRelatorio(std::int16_t IdiomaInterface) override;

@@ -3,6 +3,7 @@
 #include "paginex/pages/pgxfile.h"
 #include "paginex/preview/cscrollbars.h"
 #include "paginex/preview/frm_visualizar.h"
+#include "paginex/preview/odometro.h"
 #include "paginex/preview/zoom.h"
 #include "paginex/platform/textos.h"
 #include "paginex/platform/utilitarios.h"
@@ -192,6 +193,24 @@ TEST_F(Visualizar, LinguasDaInterface)
     // Export and e-mail wait for the exports.
     EXPECT_FALSE(j->cmd_Email->isEnabled());
     EXPECT_FALSE(j->cmd_Opcoes->isEnabled());
+}
+
+TEST_F(Visualizar, OdometroDaExecucaoSegueAsAcoes)
+{
+    struct { AcaoOdometro acao; std::int32_t incremento; double valor, maximo; } passos[] = {
+        {AcaoOdometro::Inicia, 10, 0, 10},
+        {AcaoOdometro::Avanca, 3, 3, 10},
+        {AcaoOdometro::Avanca, 20, 10, 10},   // never past the maximum
+        {AcaoOdometro::Total, 40, 10, 40},
+        {AcaoOdometro::Posicao, 25, 25, 40},
+        {AcaoOdometro::Completa, 0, 40, 40},
+    };
+    for (const auto &p : passos) {
+        j->Odometro(p.acao, p.incremento);
+        EXPECT_EQ(j->pnl_Odometro->Value(), p.valor) << int(p.acao);
+        EXPECT_EQ(j->pnl_Odometro->Max(), p.maximo) << int(p.acao);
+    }
+    EXPECT_EQ(j->pnl_Odometro->Min(), 0);
 }
 
 TEST_F(Visualizar, EscECaixaDeFecharSoPedemOFechamento)
