@@ -95,6 +95,7 @@ struct FonteRegistrosSQLite::Privado {
     std::int64_t linha = -1;  // index of the current record, or of the last one once past the end
     std::int64_t total = -1;  // known once counted or once the end was reached
     bool vazia = false;
+    std::unique_ptr<std::function<bool()>> interrompe;  // the connection's progress handler calls it
 
     ~Privado()
     {
@@ -107,7 +108,8 @@ struct FonteRegistrosSQLite::Privado {
 std::unique_ptr<FonteRegistrosSQLite> FonteRegistrosSQLite::Abre(const QString &arquivo,
                                                                  const QString &sql,
                                                                  const QList<rt::Variant> &parametros,
-                                                                 QString *erro)
+                                                                 QString *erro,
+                                                                 std::function<bool()> interrompe)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
@@ -116,12 +118,20 @@ std::unique_ptr<FonteRegistrosSQLite> FonteRegistrosSQLite::Abre(const QString &
         sqlite3_close_v2(db);
         return nullptr;
     }
+    std::unique_ptr<std::function<bool()>> interrupcao;
+    if (interrompe) {
+        interrupcao = std::make_unique<std::function<bool()>>(std::move(interrompe));
+        sqlite3_progress_handler(
+            db, 1000, [](void *f) { return (*static_cast<std::function<bool()> *>(f))() ? 1 : 0; },
+            interrupcao.get());
+    }
     auto fonte = SobreConexao(db, sql, parametros, erro);
     if (!fonte) {
         sqlite3_close_v2(db);
         return nullptr;
     }
     fonte->d->donoDaConexao = true;
+    fonte->d->interrompe = std::move(interrupcao);
     return fonte;
 }
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 struct sqlite3;
 
 namespace pgx {
@@ -15,9 +17,12 @@ public:
     // Opens `arquivo` read-only and runs `sql` (one statement that does not write) with the
     // values of `parametros` bound to its "?" placeholders in order. The source stands on the
     // first record. Null with `erro` set when the file or the statement is refused.
+    // `interrompe`, when given, is asked during every step of the query (the first record and the
+    // count included); true stops the step with an error.
     static std::unique_ptr<FonteRegistrosSQLite> Abre(const QString &arquivo, const QString &sql,
                                                       const QList<rt::Variant> &parametros,
-                                                      QString *erro);
+                                                      QString *erro,
+                                                      std::function<bool()> interrompe = {});
     // The same over a connection that the caller keeps open for the source's lifetime.
     static std::unique_ptr<FonteRegistrosSQLite> SobreConexao(sqlite3 *conexao, const QString &sql,
                                                               const QList<rt::Variant> &parametros,

@@ -14,7 +14,6 @@
 #include <QMap>
 #include <QTimer>
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,28 +87,14 @@ public:
 // (a long query would be run twice, an endless one would never reach the first page).
 class Consulta : public FonteRegistros {
 public:
-    // Opens `banco` read-only with `sql`; null with `erro` when either is refused.
+    // Opens `banco` read-only with `sql`; null with `erro` when either is refused. Every step of
+    // the query, including the first row and the count, hears an interrupt.
     static std::shared_ptr<Consulta> Abre(const QString &banco, const QString &sql, bool contar, QString &erro)
     {
-        sqlite3 *db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(banco).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            erro = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_close_v2(db);
+        auto fonte = FonteRegistrosSQLite::Abre(banco, sql, {}, &erro, interrompido);
+        if (!fonte)
             return nullptr;
-        }
-        // Every step of the query, including the first row and the count, hears an interrupt.
-        sqlite3_progress_handler(db, 1000, [](void *) { return interrompido() ? 1 : 0; }, nullptr);
-        auto fonte = FonteRegistrosSQLite::SobreConexao(db, sql, {}, &erro);
-        if (!fonte) {
-            sqlite3_close_v2(db);
-            return nullptr;
-        }
-        return std::shared_ptr<Consulta>(new Consulta(db, std::move(fonte), contar));
-    }
-    ~Consulta() override
-    {
-        m_fonte.reset();
-        sqlite3_close_v2(m_db);
+        return std::shared_ptr<Consulta>(new Consulta(std::move(fonte), contar));
     }
 
     const QStringList &Colunas() const { return m_fonte->Campos(); }
@@ -130,11 +115,7 @@ public:
     rt::Variant Valor(const QString &campo) override { return m_fonte->Valor(campo); }
 
 private:
-    Consulta(sqlite3 *db, std::unique_ptr<FonteRegistrosSQLite> fonte, bool contar)
-        : m_db(db), m_fonte(std::move(fonte)), m_contar(contar)
-    {
-    }
-    sqlite3 *m_db;
+    Consulta(std::unique_ptr<FonteRegistrosSQLite> fonte, bool contar) : m_fonte(std::move(fonte)), m_contar(contar) {}
     std::unique_ptr<FonteRegistrosSQLite> m_fonte;
     bool m_contar;
 };
