@@ -32,7 +32,7 @@ struct Grade : ::testing::Test {
         linhas.SetEditType(0, TipoDouble);
         linhas.SetEditType(1, TipoText);
         linhas.SetMaxLenght(1, 4);
-        model = new UnBoundGridModel(linhas, {{"Qtde", "Fixed"}, {"Nome"}, {"Total", {}, true}}, &view);
+        model = new UnBoundGridModel(linhas, {{"Qtde", "Fixed"}, {"Nome", {}}, {"Total", {}, true}}, &view);
         // A rule like the order's: quantities must be numbers; the total follows.
         model->AntesDeAtualizar = [](LinhaGrid &l, int col, const rt::Variant &v) {
             if (col == 0) {

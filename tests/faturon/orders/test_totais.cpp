@@ -35,12 +35,15 @@ void preenche(DocumentoPedido &p, const Caso &c)
         const int row = p.Itens.Rows();
         ASSERT_EQ(p.AlteraItem(row, ItemQtde, rt::Variant(i.qtde)), ResultadoRegra::Aceito) << c.nome;
         ASSERT_EQ(p.AlteraItem(row, ItemValorUnitario, rt::Variant(i.unitario)), ResultadoRegra::Aceito) << c.nome;
-        if (i.servico)
+        if (i.servico) {
             ASSERT_EQ(p.AlteraItem(row, ItemServico, rt::Variant(i.servico)), ResultadoRegra::Aceito) << c.nome;
-        if (i.ipi)
+        }
+        if (i.ipi) {
             ASSERT_EQ(p.AlteraItem(row, ItemIPI, rt::Variant(i.ipi)), ResultadoRegra::Aceito) << c.nome;
-        if (i.iss)
+        }
+        if (i.iss) {
             ASSERT_EQ(p.AlteraItem(row, ItemISS, rt::Variant(i.iss)), ResultadoRegra::Aceito) << c.nome;
+        }
     }
     for (const Servico &s : c.servicos) {
         const int row = p.Servicos.Rows();
