@@ -181,10 +181,8 @@ bool PgxEngine::PreparaRelatorio()
         m_arquivo->ModoSilencioso = ModoSilencioso;
         m_preparado = true;
         return true;
-    } catch (const rt::Error &e) {
-        erro(e.number());
-    } catch (const std::exception &) {
-        erro(rt::ErrOutOfMemory);
+    } catch (...) {
+        erro(rt::errorNumber(std::current_exception()));
     }
     return false;
 }
@@ -440,14 +438,10 @@ void PgxEngine::AtivarRelatorio()
     m_ultimaMensagem = 0;
     try {
         executa();
-    } catch (const rt::Error &e) {
-        erro(e.number());
+    } catch (...) {
+        // An error ends the run as a cancel would, but it is reported, not announced as a cancel.
+        erro(rt::errorNumber(std::current_exception()));
         m_cancelado = false;
-        m_grupos.clear();
-        m_terminou = true;
-        return;
-    } catch (const std::exception &) {
-        erro(rt::ErrOutOfMemory);
         m_grupos.clear();
         m_terminou = true;
         return;
