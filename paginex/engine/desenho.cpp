@@ -7,6 +7,7 @@
 #include "paginex/pages/bmp24.h"
 
 #include "runtime/format.h"
+#include "runtime/rterror.h"
 
 #include <QPainter>
 
@@ -133,7 +134,9 @@ void PgxEngine::textoControle(Membro &m, QString &texto)
             texto = rt::Format(v, formato);
         else if (!v.isNull() && !v.isEmpty())
             texto = v.toString();
-    } catch (...) {
+    } catch (const rt::Error &) {
+        // A value that cannot be fetched or formatted shows as nothing; a lack of memory or a
+        // fault of the program is no value's problem and ends the run.
         texto.clear();
     }
 }
@@ -147,7 +150,8 @@ void PgxEngine::incrementaAcumuladores()
             const rt::Variant v = valorControle(*a.campo);
             if (!v.isNull() && v.isNumeric())
                 a.campo->IncrementaAcumulador(v.toDouble());
-        } catch (...) {
+        } catch (const rt::Error &) {
+            // A value that cannot be read or added is skipped, as a text would be.
         }
     }
 }
@@ -236,7 +240,8 @@ double PgxEngine::medeControle(Secao &, Membro &m)
             m_eventos->FormatarControle(objeto, QString());
             return c.Top() + c.Height();
         }
-    } catch (...) {
+    } catch (const rt::Error &) {
+        // A control the host fails to format adds no height; the section keeps the others'.
     }
     return 0;
 }

@@ -307,7 +307,8 @@ void PgxEngine::avancaOdometro()
             m_visual->Odometro(AcaoOdometro::Avanca, 1);
         else
             m_visual->Odometro(AcaoOdometro::Posicao, pos);
-    } catch (...) {
+    } catch (const rt::Error &) {
+        // Progress is only shown: a count or position the data cannot tell leaves it as it was.
     }
 }
 
