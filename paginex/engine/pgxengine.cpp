@@ -1,6 +1,6 @@
 #include "paginex/engine/pgxengine.h"
 
-#include "paginex/engine/pgxengine_p.h"
+#include "paginex/engine/coletarelatorio_p.h"
 #include "paginex/model/formulario.h"
 #include "paginex/model/reportfield.h"
 #include "paginex/model/unidades.h"

@@ -1,5 +1,5 @@
 // Section heights, field values and texts, and the page items each control becomes.
-#include "paginex/engine/pgxengine_p.h"
+#include "paginex/engine/coletarelatorio_p.h"
 
 #include "paginex/model/controlesdesenho.h"
 #include "paginex/model/reportfield.h"
