@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <new>
+
 namespace rt {
 
 Error::Error(int number, QString description)
@@ -14,6 +16,21 @@ Error::Error(int number, QString description)
 const char *Error::what() const noexcept
 {
     return m_what.constData();
+}
+
+int errorNumber(const std::exception_ptr &failure) noexcept
+{
+    if (!failure)
+        return ErrInternal;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error &e) {
+        return e.number();
+    } catch (const std::bad_alloc &) {
+        return ErrOutOfMemory;
+    } catch (...) {
+        return ErrInternal;
+    }
 }
 
 QString standardErrorText(int number)

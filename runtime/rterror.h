@@ -14,6 +14,7 @@ enum ErrorNumber : int {
     ErrSubscript = 9,
     ErrDivisionByZero = 11,
     ErrTypeMismatch = 13,
+    ErrInternal = 51,
     ErrInvalidUseOfNull = 94,
 };
 
@@ -29,6 +30,12 @@ private:
     QString m_description;
     QByteArray m_what;
 };
+
+// The number a failure that escaped an operation is reported with: an rt::Error keeps its own,
+// running out of memory (std::bad_alloc) is ErrOutOfMemory, anything else is a fault of the
+// program and reported as ErrInternal. Meant for a `catch (...)` block, with
+// std::current_exception(); an empty pointer counts as ErrInternal too.
+int errorNumber(const std::exception_ptr &failure) noexcept;
 
 // The platform's standard English text for a run-time error number (empty when unknown).
 QString standardErrorText(int number);

@@ -7,7 +7,6 @@
 // through `Erro` and ends the run.
 
 #include "paginex/engine/acaoodometro.h"
-#include "paginex/engine/medidortexto.h"
 #include "paginex/engine/saidaimpressao.h"
 #include "paginex/model/enums.h"
 #include "paginex/model/eventos.h"
@@ -20,17 +19,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QWidget;
 
 namespace pgx {
 
-class Controle;
+class ColetaRelatorio;
+class DesenhoItens;
 class Formulario;
+class Paginacao;
 class Printer;
-class ReportField;
-class ReportSection;
+class TrabalhoImpressao;
 
 // The print setup dialog as the engine calls it (the preview library registers its own): fills
 // the dialog from `a`, and on Ok copies the choices back, makes the chosen printer current and
@@ -96,7 +95,7 @@ public:
 
     // ---- Read-only state ----
     std::int32_t PaginaAtual() const { return m_paginaAtual; }
-    bool UsouFormula() const { return m_usouFormula; }
+    bool UsouFormula() const;
     bool AlterouPapel() const { return m_alterouPapel; }
     bool Terminou() const { return m_terminou; }
     // Whether PreparaRelatorio made the engine ready to run (a store loaded from a file is not).
@@ -106,10 +105,10 @@ public:
     // True when the last run was cancelled (a stop at the end of the page range is no cancel).
     bool Cancelou() const { return m_cancelado && !m_paradaIntervalo; }
     // A print or save job is open.
-    bool ImpressaoIniciada() const { return m_saida || m_salvando; }
+    bool ImpressaoIniciada() const;
     PgxFile *ArquivoTmp() const { return m_arquivo.get(); }
     // Geometry of the last run.
-    double LimiteCorpo() const { return m_limiteCorpo; }
+    double LimiteCorpo() const;
     // A host may hand a new record count during the run.
     void setNumeroRegistrosNaExecucao(std::int32_t n) { if (n > 0) NumeroRegistros = n; }
 
@@ -125,9 +124,9 @@ public:
     // Parity filter of the printed pages: 1 even, 2 odd, 3 all. Print setup before the run may
     // set it, so preparing the run leaves it alone.
     std::int32_t NumeracaoPaginas = 3;
-    std::int32_t CopiaAtual() const { return m_saida ? m_saida->copiaAtual() : 1; }
+    std::int32_t CopiaAtual() const;
     // Why the last job printed or saved nothing; empty when it did not fail.
-    QString MensagemImpressao() const { return m_mensagemImpressao; }
+    QString MensagemImpressao() const;
     // Makes the report's printer current and applies duplex, colour, bin and quality.
     void SetMainPrinter();
     // The print setup dialog for this report; true when confirmed. AlterouPapel tells afterwards
@@ -144,59 +143,32 @@ public:
     void RegistraPapel();
 
 private:
-    struct Membro;
-    struct Secao;
-    struct Acumulador;
-    struct Grupo;
-    // How the record loop was left: end of the data, a page break, or a cancel.
-    enum class Saida { Final, Quebra, Cancelada };
+    // The parts of a run, each owning its share of the state. They read the settings above, reach
+    // the listeners and turn pages through the engine.
+    friend class ColetaRelatorio;
+    friend class Paginacao;
+    friend class DesenhoItens;
+    friend class TrabalhoImpressao;
 
-    // Collecting and checking.
-    void coletaSecoes();
-    void valida();
-
-    // Geometry.
-    void aplicaPapel(Printer &p);
-    void calculaMargens(Printer &p);
-    bool verificaAlturaPagina();
-
-    // The run.
+    // The run, step by step.
     void executa();
-    bool fimDados();
-    bool fimDadosCampo();
-    void avancaOdometro();
-    void cabecalhoPagina();
-    bool fimPagina();
-    bool novaPagina();
-    bool quebraPagina();
-    void fechaLinha();
-    Saida lacoRegistros();
+    void escolheDestino();
+    void medePagina();
+    // The start events the report control has not raised; false when the run is cancelled.
+    bool eventosDeInicio();
+    void configuraArquivo();
+
+    // The preview's side of the run; each answers true to cancel.
+    bool viraPagina();
+    bool andamentoRegistro();
+    bool andamentoSaida(std::int32_t pagina);
     void processaMensagens(bool sempre);
-
-    // Sections.
-    double ajustaAltura(Secao &s);
-    double medeControle(Secao &s, Membro &m);
-    void imprimeSecao(Secao &s, double y, double x);
-    void imprimeControle(Membro &m, double y, double x);
-    void pintaFundo(Secao &s, double y);
-    void esqueceMedidas(Secao &s);
-    void desfazMedidas(Secao &s);
-
-    // Values.
-    void textoControle(Membro &m, QString &texto);
-    rt::Variant valorControle(ReportField &f);
-    rt::Variant valorDoCampo(const QString &campo, bool formula);
-    void incrementaAcumuladores();
-    void zeraAcumuladores(int grupo);
-    void guardaAcumuladores();
-    void restauraAcumuladores();
-    QString arquivoDeFigura(Membro &m, const QImage &figura, bool estica, double largura, double altura);
 
     void erro(std::int32_t numero);
     AjustesImpressao ajustes() const;
     Printer *impressora() const;
-    // A page of the job is being output: the preview hears of it; true to cancel.
-    bool andamentoSaida(std::int32_t pagina);
+    EventosReportMain &eventos() const { return *m_eventos; }
+    EventosVisualizacao &visual() const { return *m_visual; }
 
     EventosReportMain m_semEventos;
     EventosVisualizacao m_semVisual;
@@ -207,51 +179,21 @@ private:
     std::int16_t m_copias = 1;
     std::int32_t m_paginaDe = 1;
     std::int32_t m_paginaAtual = 0;
-    bool m_usouFormula = false;
     bool m_terminou = true;
     bool m_paradaIntervalo = false;
     bool m_preparado = false;
     bool m_alterouPapel = false;
-    bool m_salvando = false;          // the job writes a file
-    std::unique_ptr<SaidaImpressao> m_saida;
-    QString m_mensagemImpressao;
-    std::unique_ptr<PgxFile> m_arquivo;
-
-    std::vector<Secao> m_secoes;          // 0..8 by TSecao
-    std::vector<Secao> m_cabecalhos;      // group headers, ascending Ordem
-    std::vector<Secao> m_rodapes;         // group footers, descending Ordem
-    std::vector<Acumulador> m_acumuladores;
-    std::vector<double> m_acumuladosGuardados;
-    std::vector<Grupo> m_grupos;
-    bool m_gruposAtivos = false;
-    bool m_colunasAtivas = false;
-    double m_alturaFixa = 0;
-
-    // Geometry of the run (twips).
-    double m_offEsq = 0, m_offDir = 0, m_offSup = 0, m_offInf = 0;
-    double m_bordaEsq = 0, m_bordaDir = 0, m_bordaSup = 0, m_bordaInf = 0;
-    double m_alturaPapelRun = 0, m_larguraPapelRun = 0;
-    double m_limiteCorpo = 0;
-
-    // Run state.
-    double m_y = 0, m_x = 0, m_inicioColuna = 0, m_inicioPagina = 0;
-    double m_alturaLinha = 0;        // tallest detail of the current row of horizontal columns
-    int m_coluna = 1;
-    bool m_paginaVazia = true;       // nothing but page header and repeated headers on the body
-    std::int32_t m_contador = 1;
-    bool m_usaRecordset = false;
-    bool m_travaFim = false;
-    bool m_suprime = false;
-    bool m_iniciarImpressao = false;
+    bool m_iniciarImpressao = false;  // the job starts with the next completed page
     bool m_cancelado = false;
     bool m_reiniciar = false;
-    bool m_impresso = false, m_invalido = false, m_pulaValidacao = false;
-    bool m_forcado = false;          // a detail taller than the body was laid out anyway
-    double m_fundoColunas = 0;       // lowest detail bottom in the current band of columns
-    double m_tppImpressora = 15;     // printer twips per pixel (picture files)
     QElapsedTimer m_relogio;
     qint64 m_ultimaMensagem = 0;
-    QString m_texto;                 // scratch text of the control being drawn
+
+    std::unique_ptr<PgxFile> m_arquivo;
+    std::unique_ptr<ColetaRelatorio> m_coleta;
+    std::unique_ptr<DesenhoItens> m_desenho;
+    std::unique_ptr<Paginacao> m_paginacao;
+    std::unique_ptr<TrabalhoImpressao> m_trabalho;
 };
 
 } // namespace pgx

@@ -248,6 +248,7 @@ void carregaPropriedades(C &c, const QJsonObject &o, const QString &quem, QStrin
             try {
                 m.load(c, m.defaultValue(c));
             } catch (const rt::Error &) {
+                // The control keeps the value it was made with; the warning above already tells.
             }
             continue;
         }

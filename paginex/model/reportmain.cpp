@@ -5,6 +5,8 @@
 #include "paginex/platform/printer.h"
 #include "paginex/platform/utilitarios.h"
 
+#include "runtime/rterror.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -672,10 +674,8 @@ void ReportMain::Ativar()
             if (m_motor)
                 m_motor->executa(*this);
         }
-    } catch (const rt::Error &e) {
-        eventos().Erro(e.number());
-    } catch (const std::exception &) {
-        eventos().Erro(rt::ErrOutOfMemory);
+    } catch (...) {
+        eventos().Erro(rt::errorNumber(std::current_exception()));
     }
     m_motor.reset();
     m_rodando = false;

@@ -3,8 +3,14 @@
 
 #include "paginex/pages/pintor.h"
 
+#include "runtime/rterror.h"
+
 #include <QImage>
 #include <QPainter>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 using namespace pgx;
 
@@ -211,5 +217,60 @@ TEST_F(MotorTeste, InconsistentFormsEndWithTheirErrorNumber)
         linhas(2);
         roda();
         EXPECT_EQ(host.erros, (std::vector<std::int32_t>{c.erro})) << c.nome;
+    }
+}
+
+// A failure escaping the host's code is reported by what it is: only a lack of memory is "out of
+// memory". A value that cannot be fetched leaves its field empty; a lack of memory or a fault of
+// the program while fetching it ends the run instead of printing the report without the value.
+TEST_F(MotorTeste, AFailureInsideTheRunIsReportedByWhatItIs)
+{
+    struct HostQueFalha : HostGravador {
+        std::function<void()> naContinuacao, noCampo;
+        void Continua(bool &cancelar) override
+        {
+            HostGravador::Continua(cancelar);
+            if (naContinuacao)
+                naContinuacao();
+        }
+        void FormulaCampo(const QString &campo, rt::Variant &v) override
+        {
+            HostGravador::FormulaCampo(campo, v);
+            if (noCampo)
+                noCampo();
+        }
+    };
+    using Falha = std::function<void()>;
+    const Falha tipo = [] { throw rt::Error(rt::ErrTypeMismatch); };
+    const Falha memoria = [] { throw std::bad_alloc(); };
+    const Falha defeito = [] { throw std::runtime_error("defeito"); };
+    const struct {
+        const char *nome;
+        Falha naContinuacao, noCampo;
+        std::vector<std::int32_t> erros;
+        QStringList pagina1;
+    } casos[] = {
+        {"run-time error in an event", tipo, {}, {rt::ErrTypeMismatch}, {}},
+        {"no memory in an event", memoria, {}, {rt::ErrOutOfMemory}, {}},
+        {"fault in an event", defeito, {}, {rt::ErrInternal}, {}},
+        {"value that cannot be fetched", {}, tipo, {}, {"@0,0", "@0,300"}},
+        {"no memory fetching a value", {}, memoria, {rt::ErrOutOfMemory}, {}},
+        {"fault fetching a value", {}, defeito, {rt::ErrInternal}, {}},
+    };
+    for (const auto &c : casos) {
+        SetUp();
+        campo(secao(secDetalhe, 300), QStringLiteral("v"), 0);
+        linhas(2);
+        HostQueFalha h;
+        h.linhas = host.linhas;
+        h.naContinuacao = c.naContinuacao;
+        h.noCampo = c.noCampo;
+        engine.setEventos(&h);
+        ASSERT_TRUE(roda()) << c.nome;
+        EXPECT_EQ(h.erros, c.erros) << c.nome;
+        EXPECT_TRUE(engine.Terminou()) << c.nome;
+        if (!c.pagina1.isEmpty()) {
+            EXPECT_EQ(textos(*engine.ArquivoTmp(), 1), c.pagina1) << c.nome;
+        }
     }
 }

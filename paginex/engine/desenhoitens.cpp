@@ -1,12 +1,17 @@
-// Section heights, field values and texts, and the page items each control becomes.
-#include "paginex/engine/pgxengine_p.h"
+#include "paginex/engine/desenhoitens_p.h"
+
+#include "paginex/engine/coletarelatorio_p.h"
+#include "paginex/engine/pgxengine.h"
 
 #include "paginex/model/controlesdesenho.h"
 #include "paginex/model/reportfield.h"
+#include "paginex/model/reportmain.h"
+#include "paginex/model/reportsection.h"
 #include "paginex/model/unidades.h"
 #include "paginex/pages/bmp24.h"
 
 #include "runtime/format.h"
+#include "runtime/rterror.h"
 
 #include <QPainter>
 
@@ -58,27 +63,14 @@ QString textoDoRotulo(const rt::Variant &v)
 
 } // namespace
 
+PgxFile &DesenhoItens::paginas() const
+{
+    return *m_motor.ArquivoTmp();
+}
+
 // ---- Values ----
 
-rt::Variant PgxEngine::valorDoCampo(const QString &campo, bool formula)
-{
-    rt::Variant v;
-    if (formula || !m_usaRecordset) {
-        m_eventos->FormulaCampo(campo, v);
-        return v;
-    }
-    return Recordset.Eof() ? rt::Variant::null() : Recordset.Valor(campo);
-}
-
-rt::Variant PgxEngine::valorControle(ReportField &f)
-{
-    const QString campo = f.Campo();
-    if (campo.isEmpty())
-        return rt::Variant(f.Caption());
-    return valorDoCampo(campo, f.Formula() || NumeroRegistros > 0);
-}
-
-void PgxEngine::textoControle(Membro &m, QString &texto)
+void DesenhoItens::textoControle(Membro &m, QString &texto)
 {
     texto.clear();
     try {
@@ -93,11 +85,11 @@ void PgxEngine::textoControle(Membro &m, QString &texto)
                     m.tag = tag;
                     m.expressao = tag.mid(1);
                 }
-                m_eventos->FormulaCampo(m.expressao, v);
-            } else if (fimDadosCampo()) {
+                m_motor.eventos().FormulaCampo(m.expressao, v);
+            } else if (m_coleta.fimDadosCampo()) {
                 v = rt::Variant::null();
             } else {
-                v = valorDoCampo(tag, false);
+                v = m_coleta.valorDoCampo(tag, false);
             }
             texto = textoDoRotulo(v);
             return;
@@ -110,11 +102,11 @@ void PgxEngine::textoControle(Membro &m, QString &texto)
         else if (f.Acumulador() != tacDesligado)
             v = rt::Variant(f.ValorAcumulado());
         else if (f.Formula())
-            m_eventos->FormulaCampo(campo, v);
-        else if (fimDadosCampo())
+            m_motor.eventos().FormulaCampo(campo, v);
+        else if (m_coleta.fimDadosCampo())
             v = rt::Variant::null();
         else
-            v = valorDoCampo(campo, false);
+            v = m_coleta.valorDoCampo(campo, false);
         if (!f.MostrarSeRepetir()) {
             if (m_suprime && f.UltimoValor() == v) {
                 if (f.TextoRepetir().isEmpty())
@@ -133,64 +125,16 @@ void PgxEngine::textoControle(Membro &m, QString &texto)
             texto = rt::Format(v, formato);
         else if (!v.isNull() && !v.isEmpty())
             texto = v.toString();
-    } catch (...) {
+    } catch (const rt::Error &) {
+        // A value that cannot be fetched or formatted shows as nothing; a lack of memory or a
+        // fault of the program is no value's problem and ends the run.
         texto.clear();
     }
 }
 
-// ---- Accumulators ----
-
-void PgxEngine::incrementaAcumuladores()
-{
-    for (Acumulador &a : m_acumuladores) {
-        try {
-            const rt::Variant v = valorControle(*a.campo);
-            if (!v.isNull() && v.isNumeric())
-                a.campo->IncrementaAcumulador(v.toDouble());
-        } catch (...) {
-        }
-    }
-}
-
-void PgxEngine::zeraAcumuladores(int grupo)
-{
-    for (Acumulador &a : m_acumuladores) {
-        const TTipoAcumulador tipo = a.campo->Acumulador();
-        if (grupo < 0 || (tipo == tacAutomatico && a.noRodapeGrupo && a.grupo == grupo)
-            || (tipo == tacGrupo && !a.noRodapeGrupo))
-            a.campo->setValorAcumulado(0);
-    }
-}
-
-void PgxEngine::guardaAcumuladores()
-{
-    for (size_t i = 0; i < m_acumuladores.size(); ++i)
-        m_acumuladosGuardados[i] = m_acumuladores[i].campo->ValorAcumulado();
-}
-
-void PgxEngine::restauraAcumuladores()
-{
-    for (size_t i = 0; i < m_acumuladores.size(); ++i)
-        m_acumuladores[i].campo->setValorAcumulado(m_acumuladosGuardados[i]);
-}
-
 // ---- Heights ----
 
-double PgxEngine::ajustaAltura(Secao &s)
-{
-    ReportSection *sc = s.controle;
-    if (!sc->AutoExpandir()) {
-        s.altura = sc->Height();
-        return s.altura;
-    }
-    double conteudo = 0;
-    for (Membro &m : s.membros)
-        conteudo = std::max(conteudo, medeControle(s, m));
-    s.altura = !sc->AutoEncolher() && s.alturaDesenhada >= conteudo ? s.alturaDesenhada : conteudo;
-    return s.altura;
-}
-
-double PgxEngine::medeControle(Secao &, Membro &m)
+double DesenhoItens::mede(Membro &m)
 {
     Controle &c = *m.controle;
     QObject *objeto = &c;
@@ -199,7 +143,7 @@ double PgxEngine::medeControle(Secao &, Membro &m)
         switch (m.tipo) {
         case TipoMembro::Campo: {
             textoControle(m, m.textoMedido);
-            m_eventos->FormatarControle(objeto, m.textoMedido);
+            m_motor.eventos().FormatarControle(objeto, m.textoMedido);
             auto &f = static_cast<ReportField &>(c);
             if (!f.Mostrar())
                 return 0;
@@ -209,7 +153,7 @@ double PgxEngine::medeControle(Secao &, Membro &m)
         }
         case TipoMembro::Rotulo: {
             textoControle(m, m.textoMedido);
-            m_eventos->FormatarControle(objeto, m.textoMedido);
+            m_motor.eventos().FormatarControle(objeto, m.textoMedido);
             auto &r = static_cast<Rotulo &>(c);
             if (!r.Visible())
                 return 0;
@@ -218,70 +162,51 @@ double PgxEngine::medeControle(Secao &, Membro &m)
             return r.Top() + r.Height();
         }
         case TipoMembro::Linha: {
-            m_eventos->FormatarControle(objeto, QString());
+            m_motor.eventos().FormatarControle(objeto, QString());
             auto &l = static_cast<Linha &>(c);
             return l.Visible() ? std::max(l.Y1(), l.Y2()) : 0;
         }
         case TipoMembro::Forma:
-            m_eventos->FormatarControle(objeto, QString());
+            m_motor.eventos().FormatarControle(objeto, QString());
             return c.Visible() ? c.Top() + c.Height() : 0;
         case TipoMembro::Figura:
         case TipoMembro::CaixaFigura: {
-            m_eventos->FormatarControle(objeto, QString());
+            m_motor.eventos().FormatarControle(objeto, QString());
             const auto &f = static_cast<Figura &>(c);
             const bool conta = !f.Picture().isNull() && (m.tipo == TipoMembro::CaixaFigura || f.Visible());
             return conta ? c.Top() + c.Height() : 0;
         }
         case TipoMembro::Outro:
-            m_eventos->FormatarControle(objeto, QString());
+            m_motor.eventos().FormatarControle(objeto, QString());
             return c.Top() + c.Height();
         }
-    } catch (...) {
+    } catch (const rt::Error &) {
+        // A control the host fails to format adds no height; the section keeps the others'.
     }
     return 0;
 }
 
-void PgxEngine::esqueceMedidas(Secao &s)
-{
-    for (Membro &m : s.membros) {
-        m.medido = false;
-        m.guardouUltimo = false;
-        m.figuraChave = 0;
-        m.figuraArquivo.clear();
-    }
-}
-
-void PgxEngine::desfazMedidas(Secao &s)
-{
-    // The record goes to another page: it was not shown, so it must not count as shown.
-    for (Membro &m : s.membros) {
-        if (m.guardouUltimo)
-            static_cast<ReportField *>(m.controle)->setUltimoValor(m.ultimoAntes);
-        m.medido = false;
-        m.guardouUltimo = false;
-    }
-}
-
 // ---- Drawing ----
 
-void PgxEngine::pintaFundo(Secao &s, double y)
+void DesenhoItens::pintaFundo(Secao &s, double y)
 {
     const Cor cor = s.controle->BackColor();
     if (cor == kBranco)
         return;
     const qint32 c = CorImpressao(cor);
-    m_arquivo->InsertShape(0, twips(y), twips(LarguraPapel - m_arquivo->MLeft - m_arquivo->MRight), twips(s.altura), 6, 1,
-                           13, c, 0, c, 0, true);
+    PgxFile &a = paginas();
+    a.InsertShape(0, twips(y), twips(m_motor.LarguraPapel - a.MLeft - a.MRight), twips(s.altura), 6, 1, 13, c, 0, c, 0,
+                  true);
 }
 
-void PgxEngine::imprimeSecao(Secao &s, double y, double x)
+void DesenhoItens::imprimeSecao(Secao &s, double y, double x)
 {
     pintaFundo(s, y);
     for (Membro &m : s.membros)
         imprimeControle(m, y, x);
 }
 
-void PgxEngine::imprimeControle(Membro &m, double y, double x)
+void DesenhoItens::imprimeControle(Membro &m, double y, double x)
 {
     Controle &c = *m.controle;
     QObject *objeto = &c;
@@ -290,7 +215,7 @@ void PgxEngine::imprimeControle(Membro &m, double y, double x)
     m.guardouUltimo = false;
     const auto formata = [&](const QString &texto) {
         if (!medido)
-            m_eventos->FormatarControle(objeto, texto);
+            m_motor.eventos().FormatarControle(objeto, texto);
     };
     switch (m.tipo) {
     case TipoMembro::Campo: {
@@ -306,11 +231,11 @@ void PgxEngine::imprimeControle(Membro &m, double y, double x)
         const QString campo = f.Campo();
         const bool formula = f.Formula() && campo.startsWith(QLatin1Char('='));
         const QString &texto = formula && m_texto.isEmpty() ? campo : m_texto;
-        m_arquivo->InsertText(twips(x + f.Left()), twips(y + f.Top()), twips(f.Width()), twips(f.Height()), f.Font(),
-                              CorImpressao(f.ForeColor()), f.Justificar() ? 3 : f.Alignment(), f.AlinhamentoVertical(),
-                              f.WordWrap(), f.TamanhoAuto(), texto, formula, f.Borda(), f.BordaEstilo(),
-                              CorImpressao(f.BordaCor()), f.BordaLargura(), CorImpressao(f.BackColor()), f.Rotacao(),
-                              f.Imprimir());
+        paginas().InsertText(twips(x + f.Left()), twips(y + f.Top()), twips(f.Width()), twips(f.Height()), f.Font(),
+                             CorImpressao(f.ForeColor()), f.Justificar() ? 3 : f.Alignment(), f.AlinhamentoVertical(),
+                             f.WordWrap(), f.TamanhoAuto(), texto, formula, f.Borda(), f.BordaEstilo(),
+                             CorImpressao(f.BordaCor()), f.BordaLargura(), CorImpressao(f.BackColor()), f.Rotacao(),
+                             f.Imprimir());
         return;
     }
     case TipoMembro::Rotulo: {
@@ -326,29 +251,29 @@ void PgxEngine::imprimeControle(Membro &m, double y, double x)
         const QString tag = r.Tag();
         const bool formula = tag.startsWith(QLatin1String("@="));
         const QString semArroba = formula && m_texto.isEmpty() ? tag.mid(1) : QString();
-        m_arquivo->InsertText(twips(x + r.Left()), twips(y + r.Top()), twips(r.Width()), twips(r.Height()), r.Font(),
-                              CorImpressao(r.ForeColor()), r.Alignment(), 0, r.WordWrap(), r.AutoSize(),
-                              formula && m_texto.isEmpty() ? semArroba : m_texto, formula, 0, 0, 0, 1,
-                              qint32(kBranco), 0, true);
+        paginas().InsertText(twips(x + r.Left()), twips(y + r.Top()), twips(r.Width()), twips(r.Height()), r.Font(),
+                             CorImpressao(r.ForeColor()), r.Alignment(), 0, r.WordWrap(), r.AutoSize(),
+                             formula && m_texto.isEmpty() ? semArroba : m_texto, formula, 0, 0, 0, 1,
+                             qint32(kBranco), 0, true);
         return;
     }
     case TipoMembro::Linha: {
         formata(QString());
         auto &l = static_cast<Linha &>(c);
         if (l.Visible())
-            m_arquivo->InsertLine(twips(x + l.X1()), twips(y + l.Y1()), twips(x + l.X2()), twips(y + l.Y2()),
-                                  EstiloCaneta(l.BorderStyle()), qint16(l.BorderWidth()), l.DrawMode(),
-                                  CorImpressao(l.BorderColor()), imprimeItem(l));
+            paginas().InsertLine(twips(x + l.X1()), twips(y + l.Y1()), twips(x + l.X2()), twips(y + l.Y2()),
+                                 EstiloCaneta(l.BorderStyle()), qint16(l.BorderWidth()), l.DrawMode(),
+                                 CorImpressao(l.BorderColor()), imprimeItem(l));
         return;
     }
     case TipoMembro::Forma: {
         formata(QString());
         auto &f = static_cast<Forma &>(c);
         if (f.Visible())
-            m_arquivo->InsertShape(twips(x + f.Left()), twips(y + f.Top()), twips(f.Width()), twips(f.Height()),
-                                   EstiloCaneta(f.BorderStyle()), qint16(f.BorderWidth()), f.DrawMode(),
-                                   CorImpressao(f.BorderColor()), f.Shape(), CorImpressao(f.FillColor()),
-                                   f.FillStyle(), imprimeItem(f));
+            paginas().InsertShape(twips(x + f.Left()), twips(y + f.Top()), twips(f.Width()), twips(f.Height()),
+                                  EstiloCaneta(f.BorderStyle()), qint16(f.BorderWidth()), f.DrawMode(),
+                                  CorImpressao(f.BorderColor()), f.Shape(), CorImpressao(f.FillColor()),
+                                  f.FillStyle(), imprimeItem(f));
         return;
     }
     case TipoMembro::Figura:
@@ -362,8 +287,8 @@ void PgxEngine::imprimeControle(Membro &m, double y, double x)
         const bool estica = caixa ? f.Tag().contains(QLatin1String("STRETCH"), Qt::CaseInsensitive) : f.Stretch();
         const QString arquivo = arquivoDeFigura(m, figura, estica, f.Width(), f.Height());
         if (!arquivo.isEmpty())
-            m_arquivo->InsertPicture(twips(x + f.Left()), twips(y + f.Top()), twips(f.Width()), twips(f.Height()), estica,
-                                     arquivo, imprimeItem(f));
+            paginas().InsertPicture(twips(x + f.Left()), twips(y + f.Top()), twips(f.Width()), twips(f.Height()), estica,
+                                    arquivo, imprimeItem(f));
         return;
     }
     case TipoMembro::Outro: {
@@ -373,16 +298,16 @@ void PgxEngine::imprimeControle(Membro &m, double y, double x)
                       std::max(1, int(std::ceil(c.Height() / m_tppImpressora))), QImage::Format_RGB32);
         imagem.fill(Qt::white);
         c.render(&imagem, QPoint(), QRegion(), QWidget::DrawChildren);
-        const QString arquivo = m_arquivo->NewTmpFileName();
+        const QString arquivo = paginas().NewTmpFileName();
         if (GravaBmp24(imagem, arquivo))
-            m_arquivo->InsertPicture(twips(x + c.Left()), twips(y + c.Top()), twips(c.Width()), twips(c.Height()), true,
-                                     arquivo, true);
+            paginas().InsertPicture(twips(x + c.Left()), twips(y + c.Top()), twips(c.Width()), twips(c.Height()), true,
+                                    arquivo, true);
         return;
     }
     }
 }
 
-QString PgxEngine::arquivoDeFigura(Membro &m, const QImage &figura, bool estica, double largura, double altura)
+QString DesenhoItens::arquivoDeFigura(Membro &m, const QImage &figura, bool estica, double largura, double altura)
 {
     // The same picture repeated on every record is stored once.
     if (m.figuraChave == figura.cacheKey() && !m.figuraArquivo.isEmpty())
@@ -395,7 +320,7 @@ QString PgxEngine::arquivoDeFigura(Membro &m, const QImage &figura, bool estica,
         QPainter p(&superficie);
         p.drawImage(0, 0, figura);
     }
-    const QString arquivo = m_arquivo->NewTmpFileName();
+    const QString arquivo = paginas().NewTmpFileName();
     m.figuraChave = figura.cacheKey();
     m.figuraArquivo = GravaBmp24(superficie, arquivo) ? arquivo : QString();
     return m.figuraArquivo;
