@@ -169,7 +169,7 @@ void RecordsetImpl::abreConsulta(const QString &sql)
         for (size_t i = 0; i < t.tabelas.size(); ++i) {
             const TabelaRef &r = t.tabelas[i];
             extras << citaNome(r.alias.isEmpty() ? r.nome : r.alias) + u'.' + m_db->con().identidadeDaLinha()
-                          + QStringLiteral(" AS ") + citaNome(QStringLiteral("__rowid%1").arg(i));
+                          + QStringLiteral(" AS ") + citaNome(QStringLiteral("__id%1").arg(i));
             BaseRs b;
             b.info = infos[i];
             b.referencia = r.alias.isEmpty() ? r.nome : r.alias;
