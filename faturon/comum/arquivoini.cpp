@@ -173,7 +173,7 @@ QString ArquivoIni::le(const QString &secao, const QString &chave, const QString
         const QString r = v.left(std::max(limite, 0)).trimmed().toString();
         return r.isEmpty() ? padrao : r;
     } catch (...) {
-        return padrao;
+        return padrao; // only out of memory can throw here: the caller's default stands in
     }
 }
 
@@ -208,7 +208,7 @@ bool ArquivoIni::define(const QString &secao, const QString &chave, const QStrin
         m_linhas.insert(m_linhas.begin() + ultima + 1, std::move(nova));
         return true;
     } catch (...) {
-        return false;
+        return false; // out of memory: the line is not set and the caller is told so
     }
 }
 
@@ -238,7 +238,7 @@ bool ArquivoIni::salva() const
         }
         return f.commit();
     } catch (...) {
-        return false;
+        return false; // the earlier file stays as it was (a safe save), and the caller is told so
     }
 }
 
@@ -255,7 +255,7 @@ QString LeIni(const QString &secao, const QString &chave, const rt::Variant &pad
             textoPadrao = padrao.toString();
         return ArquivoIni(arquivo.isEmpty() ? ArquivoIniPrograma() : arquivo).le(secao, chave, textoPadrao, limite);
     } catch (...) {
-        return textoPadrao;
+        return textoPadrao; // a default that cannot be text, or no memory: the key reads as missing
     }
 }
 

@@ -181,7 +181,7 @@ void UnBoundGrid::KeyDown(int &KeyCode, int Shift)
         else
             m_grade->VaiPrimeiraLinhaVisivel();
     } catch (...) {
-        m_grade->EncerraEdicao();
+        m_grade->EncerraEdicao(); // a move the grid refuses ends the cell's editing; the key stays consumed
     }
 }
 

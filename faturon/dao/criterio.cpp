@@ -2,7 +2,6 @@
 
 #include "faturon/dao/dao_p.h"
 #include "faturon/dao/jetsql.h"
-#include "faturon/dao/sqlitebackend_p.h"
 
 namespace faturon::dao::detail {
 
@@ -39,7 +38,7 @@ rt::Variant ajusta(const Token &lit, const rt::Variant &valor, int tipo)
 
 } // namespace
 
-CriterioCompilado compilaCriterio(const QString &criterio,
+CriterioCompilado compilaCriterio(const Dialeto &dialeto, const QString &criterio,
                                   const std::function<int(const QString &)> &campo,
                                   const std::function<int(int)> &tipo)
 {
@@ -117,7 +116,7 @@ CriterioCompilado compilaCriterio(const QString &criterio,
                     break;
                 if (simbolo(proximo(i + 1), "(")) {
                     // Only the engine's functions: any other name would reach the backend as it stands.
-                    const QString f = funcaoTraduzida(k.texto);
+                    const QString f = dialeto.funcao(k.texto);
                     if (f.isEmpty())
                         lanca(ErrFuncaoIndefinida, k.texto);
                     out += f;
@@ -151,7 +150,8 @@ CriterioCompilado compilaCriterio(const QString &criterio,
                 ++n;
             if (n == r.campos.size())
                 r.campos.push_back(pos);
-            out += tipoTexto(tipo(pos)) ? QStringLiteral("(?%1 COLLATE NOCASE)").arg(n + 1) : QStringLiteral("?%1").arg(n + 1);
+            const QString parametro = QStringLiteral("?%1").arg(n + 1);
+            out += tipoTexto(tipo(pos)) ? dialeto.semCaixa(parametro) : parametro;
             campoAntes = pos;
             break;
         }

@@ -3,6 +3,7 @@
 // and parentheses) compiled into a backend condition: field references and literals become
 // bound parameters, so no text of the criteria is ever spliced into SQL.
 
+#include "faturon/dao/backend.h"
 #include "runtime/variant.h"
 
 #include <QString>
@@ -22,7 +23,7 @@ struct CriterioCompilado {
 // `campo` gives a field's position by name (-1 when unknown: raises 3070), `tipo` its type
 // code. A literal compared with a field is converted to the field's kind (3464 when it
 // cannot be); text fields compare without regard to letter case.
-CriterioCompilado compilaCriterio(const QString &criterio,
+CriterioCompilado compilaCriterio(const Dialeto &dialeto, const QString &criterio,
                                   const std::function<int(const QString &)> &campo,
                                   const std::function<int(int)> &tipo);
 

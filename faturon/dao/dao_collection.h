@@ -11,7 +11,10 @@ namespace faturon::dao {
 
 namespace detail {
 
-[[noreturn]] void itemNaoEncontrado(const QString &nome);
+class ErrosMotor;
+
+// Raises 3265, recorded in `erros` (the list of the engine the collection belongs to) when given.
+[[noreturn]] void itemNaoEncontrado(ErrosMotor *erros, const QString &nome);
 
 // What a collection is a view of. The owner decides what Append and Delete mean (a plain list
 // before its owner is appended; a schema change afterwards).
@@ -23,6 +26,7 @@ public:
     virtual void anexa(const T &item) = 0;
     virtual void remove(const QString &nome) = 0;
     virtual void atualiza() {}
+    virtual ErrosMotor *erros() const { return nullptr; }
 };
 
 } // namespace detail
@@ -38,14 +42,14 @@ public:
     {
         const auto &v = itens();
         if (i < 0 || i >= int(v.size()))
-            detail::itemNaoEncontrado(QString::number(i));
+            detail::itemNaoEncontrado(erros(), QString::number(i));
         return v[size_t(i)];
     }
     T operator[](const QString &nome) const
     {
         const int i = IndexOf(nome);
         if (i < 0)
-            detail::itemNaoEncontrado(nome);
+            detail::itemNaoEncontrado(erros(), nome);
         return itens()[size_t(i)];
     }
     // Position of the named item, -1 when missing (no error).
@@ -71,6 +75,7 @@ private:
         static const std::vector<T> vazio;
         return m_fonte ? m_fonte->itens() : vazio;
     }
+    detail::ErrosMotor *erros() const { return m_fonte ? m_fonte->erros() : nullptr; }
     std::shared_ptr<detail::ColecaoFonte<T>> m_fonte;
 };
 

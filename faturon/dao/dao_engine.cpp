@@ -3,6 +3,7 @@
 #include "faturon/dao/dao_p.h"
 #include "faturon/dao/dao_recordset_p.h"
 #include "faturon/dao/jetsql.h"
+#include "faturon/dao/sqlitebackend_p.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,7 +80,7 @@ void DatabaseImpl::fecha()
 Engine::Engine(const QString &arquivoWorkspace) : d(std::make_unique<EngineImpl>())
 {
     d->estado = std::make_shared<EstadoMotor>();
-    d->estado->con = std::make_unique<Conexao>(arquivoWorkspace.isEmpty() ? workspacePadrao() : arquivoWorkspace);
+    d->estado->con = criaConexaoSqlite(arquivoWorkspace.isEmpty() ? workspacePadrao() : arquivoWorkspace, d->estado->erros);
 }
 
 Engine::~Engine()
@@ -103,13 +104,13 @@ Database Engine::OpenDatabase(const QString &caminho, bool exclusivo, bool somen
     EstadoMotor &e = *d->estado;
     const QFileInfo fi(caminho);
     if (caminho.trimmed().isEmpty())
-        lanca(ErrCaminhoInvalido, caminho);
+        e.erros.lanca(ErrCaminhoInvalido, caminho);
     if (!fi.exists())
-        lanca(fi.absoluteDir().exists() ? ErrArquivoNaoEncontrado : ErrCaminhoInvalido, caminho);
+        e.erros.lanca(fi.absoluteDir().exists() ? ErrArquivoNaoEncontrado : ErrCaminhoInvalido, caminho);
     if (fi.isDir())
-        lanca(ErrCaminhoInvalido, caminho);
+        e.erros.lanca(ErrCaminhoInvalido, caminho);
     if (!fi.isReadable())
-        lanca(ErrAbertura, caminho);
+        e.erros.lanca(ErrAbertura, caminho);
     const QString canonico = fi.canonicalFilePath();
     for (const auto &w : std::vector<std::weak_ptr<DatabaseImpl>>(e.bases))
         if (auto db = w.lock(); db && db->caminho == canonico)
@@ -131,9 +132,9 @@ Database Engine::CreateDatabase(const QString &caminho)
     EstadoMotor &e = *d->estado;
     const QFileInfo fi(caminho);
     if (caminho.trimmed().isEmpty() || !fi.absoluteDir().exists())
-        lanca(ErrCaminhoInvalido, caminho);
+        e.erros.lanca(ErrCaminhoInvalido, caminho);
     if (fi.exists())
-        lanca(ErrBancoExiste, caminho);
+        e.erros.lanca(ErrBancoExiste, caminho);
     auto db = std::make_shared<DatabaseImpl>();
     db->motor = d->estado;
     db->caminho = fi.absoluteFilePath();
@@ -166,11 +167,11 @@ void Engine::CommitTrans(int opcoes)
     Q_UNUSED(opcoes); // every commit is flushed to the disk (synchronous=FULL)
     EstadoMotor &e = *d->estado;
     if (e.nivel == 0)
-        lanca(ErrCommitSemBegin);
+        e.erros.lanca(ErrCommitSemBegin);
     if (!e.con->emTransacao()) {
         // The store gave the transaction up after an I/O failure: nothing was written.
         e.nivel = 0;
-        lanca(ErrCommitSemBegin);
+        e.erros.lanca(ErrCommitSemBegin);
     }
     e.con->executa(e.nivel == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE dao_t%1").arg(e.nivel - 1));
     --e.nivel;
@@ -180,7 +181,7 @@ void Engine::Rollback()
 {
     EstadoMotor &e = *d->estado;
     if (e.nivel == 0)
-        lanca(ErrCommitSemBegin);
+        e.erros.lanca(ErrCommitSemBegin);
     if (!e.con->emTransacao())
         e.nivel = 1;
     else if (e.nivel == 1)
@@ -195,17 +196,17 @@ void Engine::Rollback()
 
 int Engine::TransactionLevel() const { return d->estado->nivel; }
 
-const std::vector<ErroRegistrado> &Engine::Errors() const { return errosRegistrados(); }
+const std::vector<ErroRegistrado> &Engine::Errors() const { return d->estado->erros.lista(); }
 
 QStringList Engine::ErrorDescriptions() const
 {
     QStringList l;
-    for (const ErroRegistrado &e : errosRegistrados())
+    for (const ErroRegistrado &e : Errors())
         l << e.descricao;
     return l;
 }
 
-void Engine::ClearErrors() { limpaErros(); }
+void Engine::ClearErrors() { d->estado->erros.limpa(); }
 
 void Engine::Close()
 {
@@ -240,19 +241,13 @@ Recordset Database::OpenRecordset(const QString &origem, int tipo, int opcoes)
 void Database::Execute(const QString &sql, int opcoes)
 {
     DatabaseImpl &b = db(d);
-    SqlTraduzido t = traduzJet(sql, b.esquema);
+    const SqlTraduzido t = b.registrando([&] { return traduzJet(b.con(), sql, b.esquema); });
     if (t.tipo == SqlTraduzido::Select)
-        lanca(3065);
+        b.lanca(3065);
     b.verificaEscrita();
-    QString texto = t.sql;
     // Without fail-on-error a row that would break a unique index is left out, the rest goes in.
-    if (!(opcoes & dbFailOnError)) {
-        if (t.tipo == SqlTraduzido::Insert)
-            texto.replace(0, 6, QStringLiteral("INSERT OR IGNORE"));
-        else if (t.tipo == SqlTraduzido::Update)
-            texto.replace(0, 6, QStringLiteral("UPDATE OR IGNORE"));
-    }
-    Comando c = b.con().preparaAvulso(texto);
+    const bool ignora = !(opcoes & dbFailOnError) && (t.tipo == SqlTraduzido::Insert || t.tipo == SqlTraduzido::Update);
+    Comando c = b.con().preparaAvulso(ignora ? b.con().ignorandoDuplicatas(t.sql) : t.sql);
     c.executa();
     b.afetados = long(b.con().alteracoes());
     if (t.tipo == SqlTraduzido::Outro)
@@ -267,6 +262,7 @@ Collection<TableDef> Database::TableDefs() const
     auto base = d;
     (void)b;
     return Collection<TableDef>(std::make_shared<FonteCalculada<TableDef>>(
+        &base->erros(),
         [base] {
             std::vector<TableDef> r;
             for (const QString &nome : base->nomesTabelas()) {
@@ -287,6 +283,7 @@ Collection<Relation> Database::Relations() const
     db(d);
     auto base = d;
     return Collection<Relation>(std::make_shared<FonteCalculada<Relation>>(
+        &base->erros(),
         [base] {
             std::vector<Relation> r;
             for (const InfoRelacao &i : base->relacoes()) {

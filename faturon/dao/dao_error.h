@@ -1,7 +1,7 @@
 #pragma once
 // Errors of the data-access layer: the database engine's numbers with the layer's own Portuguese
 // descriptions, raised as DaoError (an rt::Error, so one handler catches run-time and database errors alike). Every
-// raise also replaces the engine's error list (Engine::Errors()).
+// raise on an engine's object also replaces that engine's error list (Engine::Errors()).
 
 #include "runtime/rterror.h"
 

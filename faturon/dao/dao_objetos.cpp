@@ -111,36 +111,49 @@ QString descricaoErroMotor(int numero, const QString &argumento, const QString &
 
 namespace detail {
 
-namespace {
-std::vector<ErroRegistrado> &lista()
+void ErrosMotor::registra(const DaoError &e)
 {
-    // Never destroyed: engines closing at program exit may still report into it.
-    static auto *erros = new std::vector<ErroRegistrado>;
-    return *erros;
-}
-} // namespace
-
-void registraErro(const DaoError &e)
-{
-    lista().assign(1, ErroRegistrado{e.number(), e.description(), e.source()});
+    m_lista.assign(1, ErroRegistrado{e.number(), e.description(), e.source()});
 }
 
-void lancaTexto(int numero, const QString &descricao)
+void ErrosMotor::lanca(const DaoError &e)
 {
-    DaoError e(numero, descricao);
-    registraErro(e);
+    registra(e);
     throw e;
+}
+
+void ErrosMotor::lanca(int numero, const QString &argumento)
+{
+    lanca(DaoError(numero, descricaoErroMotor(numero, argumento)));
 }
 
 void lanca(int numero, const QString &argumento)
 {
-    lancaTexto(numero, descricaoErroMotor(numero, argumento));
+    throw DaoError(numero, descricaoErroMotor(numero, argumento));
 }
 
-const std::vector<ErroRegistrado> &errosRegistrados() { return lista(); }
-void limpaErros() { lista().clear(); }
+void lancaEm(ErrosMotor *erros, int numero, const QString &argumento)
+{
+    if (erros)
+        erros->lanca(numero, argumento);
+    lanca(numero, argumento);
+}
 
-void itemNaoEncontrado(const QString &) { lanca(ErrItemNaoEncontrado); }
+void itemNaoEncontrado(ErrosMotor *erros, const QString &) { lancaEm(erros, ErrItemNaoEncontrado); }
+
+bool tipoTexto(int tipoJet) { return tipoJet == 10 || tipoJet == 12; }
+
+int tamanhoPadrao(int tipoJet)
+{
+    switch (tipoJet) {
+    case 1: case 2: return 1;
+    case 3: return 2;
+    case 4: case 6: return 4;
+    case 5: case 7: case 8: case 22: return 8;
+    case 10: return 50;
+    default: return 0;
+    }
+}
 
 // ---- values -----------------------------------------------------------------------------------
 
@@ -303,13 +316,23 @@ static FieldData &dados(const std::shared_ptr<FieldData> &d)
     return *d;
 }
 
+// The list of the engine a field belongs to: its table's database's, or its recordset's.
+static ErrosMotor *errosDe(const FieldData &f)
+{
+    if (f.db)
+        return &f.db->erros();
+    if (auto rs = f.rs.lock())
+        return &rs->db()->erros();
+    return nullptr;
+}
+
 // A change to a property of a stored field is written to the schema at once.
 template <class F>
 static void alteraCampo(const std::shared_ptr<FieldData> &d, F muda)
 {
     FieldData &f = dados(d);
     if (!f.rs.expired() || f.indice >= 0)
-        lanca(ErrOperacaoInvalida);
+        lancaEm(errosDe(f), ErrOperacaoInvalida);
     const FieldData antes = f;
     muda(f);
     if (f.db) {
@@ -325,7 +348,7 @@ static void alteraCampo(const std::shared_ptr<FieldData> &d, F muda)
 static void fixoDepoisDeAnexado(const std::shared_ptr<FieldData> &d)
 {
     if (dados(d).db || dados(d).indice >= 0)
-        lanca(ErrOperacaoInvalida);
+        lancaEm(errosDe(*d), ErrOperacaoInvalida);
 }
 
 QString Field::Name() const { return dados(d).nome; }
@@ -333,7 +356,7 @@ void Field::SetName(const QString &nome)
 {
     FieldData &f = dados(d);
     if (f.indice >= 0)
-        lanca(ErrOperacaoInvalida);
+        lancaEm(errosDe(f), ErrOperacaoInvalida);
     if (f.db && f.nome.compare(nome, Qt::CaseSensitive) != 0)
         f.db->renomeiaCampo(f.tabela, f.nome, nome);
     f.nome = nome;
@@ -397,7 +420,7 @@ static IndexData &dados(const std::shared_ptr<IndexData> &d)
 static IndexData &livre(const std::shared_ptr<IndexData> &d)
 {
     if (dados(d).db)
-        lanca(ErrOperacaoInvalida);
+        d->db->lanca(ErrOperacaoInvalida);
     return *d;
 }
 
@@ -410,7 +433,7 @@ void Index::SetUnique(bool unico) { livre(d).unico = unico; }
 Collection<Field> Index::Fields() const
 {
     IndexData &x = dados(d);
-    return Collection<Field>(std::make_shared<FonteLista<Field>>(d, &x.campos, x.db ? ErrOperacaoInvalida : 0));
+    return Collection<Field>(std::make_shared<FonteLista<Field>>(d, x.db ? &x.db->erros() : nullptr, &x.campos, x.db ? ErrOperacaoInvalida : 0));
 }
 Field Index::CreateField(const QString &nome) const
 {
@@ -445,10 +468,11 @@ Collection<Field> TableDef::Fields() const
 {
     TableDefData &t = dados(d);
     if (!t.anexada)
-        return Collection<Field>(std::make_shared<FonteLista<Field>>(d, &t.campos));
+        return Collection<Field>(std::make_shared<FonteLista<Field>>(d, t.db ? &t.db->erros() : nullptr, &t.campos));
     auto db = t.db;
     const QString tabela = t.nome;
     return Collection<Field>(std::make_shared<FonteCalculada<Field>>(
+        &db->erros(),
         [db, tabela] {
             std::vector<Field> r;
             for (const InfoCampo &c : db->tabelaOuErro(tabela)->campos) {
@@ -473,7 +497,7 @@ Collection<Field> TableDef::Fields() const
         },
         [db, tabela](const Field &f) {
             if (f.data()->db)
-                lanca(ErrObjetoJaNaColecao);
+                db->lanca(ErrObjetoJaNaColecao);
             db->adicionaCampo(tabela, *f.data());
         },
         [db, tabela](const QString &nome) { db->excluiCampo(tabela, nome); }));
@@ -483,10 +507,11 @@ Collection<Index> TableDef::Indexes() const
 {
     TableDefData &t = dados(d);
     if (!t.anexada)
-        return Collection<Index>(std::make_shared<FonteLista<Index>>(d, &t.indices));
+        return Collection<Index>(std::make_shared<FonteLista<Index>>(d, t.db ? &t.db->erros() : nullptr, &t.indices));
     auto db = t.db;
     const QString tabela = t.nome;
     return Collection<Index>(std::make_shared<FonteCalculada<Index>>(
+        &db->erros(),
         [db, tabela] {
             std::vector<Index> r;
             for (const InfoIndice &ix : db->tabelaOuErro(tabela)->indices) {
@@ -507,7 +532,7 @@ Collection<Index> TableDef::Indexes() const
         },
         [db, tabela](const Index &ix) {
             if (ix.data()->db)
-                lanca(ErrObjetoJaNaColecao);
+                db->lanca(ErrObjetoJaNaColecao);
             db->criaIndice(tabela, *ix.data());
         },
         [db, tabela](const QString &nome) { db->excluiIndice(tabela, nome); }));
@@ -535,7 +560,7 @@ long TableDef::RecordCount() const
 {
     TableDefData &t = dados(d);
     if (!t.anexada)
-        lanca(ErrOperacaoInvalida);
+        lancaEm(t.db ? &t.db->erros() : nullptr, ErrOperacaoInvalida);
     t.db->verificaAberto();
     Comando c = t.db->con().prepara(QStringLiteral("SELECT count(*) FROM ") + t.db->qualifica(t.db->tabelaOuErro(t.nome)->nome));
     c.passo();
@@ -546,7 +571,7 @@ Recordset TableDef::OpenRecordset(int tipo, int opcoes) const
 {
     TableDefData &t = dados(d);
     if (!t.anexada)
-        lanca(ErrOperacaoInvalida);
+        lancaEm(t.db ? &t.db->erros() : nullptr, ErrOperacaoInvalida);
     return Database(t.db).OpenRecordset(t.nome, tipo, opcoes);
 }
 
@@ -564,7 +589,7 @@ static RelationData &dados(const std::shared_ptr<RelationData> &d)
 static RelationData &livre(const std::shared_ptr<RelationData> &d)
 {
     if (dados(d).anexada)
-        lanca(ErrOperacaoInvalida);
+        d->db->lanca(ErrOperacaoInvalida);
     return *d;
 }
 
@@ -579,7 +604,7 @@ void Relation::SetAttributes(int atributos) { livre(d).atributos = atributos; }
 Collection<Field> Relation::Fields() const
 {
     RelationData &r = dados(d);
-    return Collection<Field>(std::make_shared<FonteLista<Field>>(d, &r.campos, r.anexada ? ErrOperacaoInvalida : 0));
+    return Collection<Field>(std::make_shared<FonteLista<Field>>(d, r.db ? &r.db->erros() : nullptr, &r.campos, r.anexada ? ErrOperacaoInvalida : 0));
 }
 Field Relation::CreateField(const QString &nome) const
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Inner state of the data-access layer, shared by its source files.
 
+#include "faturon/dao/backend.h"
 #include "faturon/dao/dao_engine.h"
-#include "faturon/dao/sqlitebackend_p.h"
 
 #include <QHash>
 #include <QString>
@@ -10,16 +10,45 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace faturon::dao::detail {
 
-// Raising: every error goes through here so that the engine's error list follows it.
-void registraErro(const DaoError &e);
+// An engine's error list (Engine::Errors): every error raised on one of the engine's objects
+// replaces it.
+class ErrosMotor {
+public:
+    const std::vector<ErroRegistrado> &lista() const { return m_lista; }
+    void limpa() { m_lista.clear(); }
+    void registra(const DaoError &e);
+    [[noreturn]] void lanca(const DaoError &e);
+    [[noreturn]] void lanca(int numero, const QString &argumento = {});
+    // Runs f; an error raised inside it is recorded here on its way out.
+    template <class F>
+    decltype(auto) registrando(F &&f)
+    {
+        try {
+            return f();
+        } catch (const DaoError &e) {
+            registra(e);
+            throw;
+        }
+    }
+
+private:
+    std::vector<ErroRegistrado> m_lista;
+};
+
+// Raising where no engine is at hand (an unset handle, code below the engine's objects): the
+// error goes into `erros` when given. Inside DatabaseImpl and RecordsetImpl, `lanca` is their
+// member, which records it in their engine's list.
 [[noreturn]] void lanca(int numero, const QString &argumento = {});
-[[noreturn]] void lancaTexto(int numero, const QString &descricao);
-const std::vector<ErroRegistrado> &errosRegistrados();
-void limpaErros();
+[[noreturn]] void lancaEm(ErrosMotor *erros, int numero, const QString &argumento = {});
+
+// Field type codes: texts, and the size a type takes when none is given.
+bool tipoTexto(int tipoJet);
+int tamanhoPadrao(int tipoJet);
 
 class DatabaseImpl;
 class RecordsetImpl;
@@ -68,7 +97,7 @@ struct InfoCampo {
     int tipo = 0, tamanho = 0, atributos = 0, posicao = 0;
     QString regra, textoRegra, padrao;
     bool permiteVazio = true, requerido = false;
-    bool rowid = false;                 // the automatic number is the row identity
+    bool chaveDaLinha = false;          // the automatic number is the row identity
     rt::Variant valorPadrao;            // Empty when none
 };
 
@@ -93,8 +122,9 @@ struct InfoRelacao {
     QStringList campos, estrangeiros;
 };
 
-// The engine's shared state: the connection and the open databases.
+// The engine's shared state: its error list, the connection and the open databases.
 struct EstadoMotor {
+    ErrosMotor erros;                   // declared first: the connection records into it
     std::unique_ptr<Conexao> con;
     int nivel = 0;
     int proximoEsquema = 1;
@@ -116,6 +146,9 @@ public:
     std::vector<std::weak_ptr<RecordsetImpl>> recordsets;
 
     Conexao &con() const { return *motor->con; }
+    ErrosMotor &erros() const { return motor->erros; }
+    [[noreturn]] void lanca(int numero, const QString &argumento = {}) const { motor->erros.lanca(numero, argumento); }
+    template <class F> decltype(auto) registrando(F &&f) const { return motor->erros.registrando(std::forward<F>(f)); }
     void verificaAberto() const;
     void verificaEscrita() const;
     QString qualifica(const QString &tabela) const { return nomeQualificado(esquema, tabela); }
@@ -164,15 +197,18 @@ rt::Variant valorPadraoDe(const QString &expressao, int tipo);
 template <class T>
 class FonteLista : public ColecaoFonte<T> {
 public:
-    // `dono` keeps the vector's owner alive; `erroAnexa` non-zero makes the list read-only.
-    FonteLista(std::shared_ptr<void> dono, std::vector<T> *itens, int erroAnexa = 0)
-        : m_dono(std::move(dono)), m_itens(itens), m_erro(erroAnexa) {}
+    // `dono` keeps the vector's owner (and so `erros`, its engine's list, or none) alive;
+    // `erroAnexa` non-zero makes the list read-only.
+    FonteLista(std::shared_ptr<void> dono, ErrosMotor *erros, std::vector<T> *itens, int erroAnexa = 0)
+        : m_dono(std::move(dono)), m_erros(erros), m_itens(itens), m_erro(erroAnexa) {}
     const std::vector<T> &itens() override { return *m_itens; }
     void anexa(const T &item) override;
     void remove(const QString &nome) override;
+    ErrosMotor *erros() const override { return m_erros; }
 
 private:
     std::shared_ptr<void> m_dono;
+    ErrosMotor *m_erros;
     std::vector<T> *m_itens;
     int m_erro;
 };
@@ -181,10 +217,10 @@ template <class T>
 void FonteLista<T>::anexa(const T &item)
 {
     if (m_erro)
-        lanca(m_erro);
+        lancaEm(m_erros, m_erro);
     for (const T &x : *m_itens)
         if (x.Name().compare(item.Name(), Qt::CaseInsensitive) == 0)
-            lanca(ErrObjetoJaNaColecao, item.Name());
+            lancaEm(m_erros, ErrObjetoJaNaColecao, item.Name());
     m_itens->push_back(item);
 }
 
@@ -192,13 +228,13 @@ template <class T>
 void FonteLista<T>::remove(const QString &nome)
 {
     if (m_erro)
-        lanca(m_erro);
+        lancaEm(m_erros, m_erro);
     for (auto it = m_itens->begin(); it != m_itens->end(); ++it)
         if (it->Name().compare(nome, Qt::CaseInsensitive) == 0) {
             m_itens->erase(it);
             return;
         }
-    lanca(ErrItemNaoEncontrado, nome);
+    lancaEm(m_erros, ErrItemNaoEncontrado, nome);
 }
 
 // A collection computed on demand (tables, stored fields, indexes, relations).
@@ -208,7 +244,9 @@ public:
     using Gera = std::function<std::vector<T>()>;
     using Anexa = std::function<void(const T &)>;
     using Remove = std::function<void(const QString &)>;
-    FonteCalculada(Gera g, Anexa a, Remove r) : m_gera(std::move(g)), m_anexa(std::move(a)), m_remove(std::move(r)) {}
+    // `erros` is the list of the engine the items live in (kept alive by the functions).
+    FonteCalculada(ErrosMotor *erros, Gera g, Anexa a, Remove r)
+        : m_erros(erros), m_gera(std::move(g)), m_anexa(std::move(a)), m_remove(std::move(r)) {}
     const std::vector<T> &itens() override
     {
         if (!m_pronto) {
@@ -220,8 +258,10 @@ public:
     void anexa(const T &item) override { m_anexa(item); m_pronto = false; }
     void remove(const QString &nome) override { m_remove(nome); m_pronto = false; }
     void atualiza() override { m_pronto = false; }
+    ErrosMotor *erros() const override { return m_erros; }
 
 private:
+    ErrosMotor *m_erros;
     Gera m_gera;
     Anexa m_anexa;
     Remove m_remove;

@@ -59,13 +59,13 @@ std::shared_ptr<RecordsetImpl> RecordsetImpl::abre(const std::shared_ptr<Databas
     if (tipo == 0)
         tipo = ehTabela ? dbOpenTable : dbOpenDynaset;
     if (tipo != dbOpenTable && tipo != dbOpenDynaset && tipo != dbOpenSnapshot)
-        lanca(3001, origem);
+        db->lanca(3001, origem);
     rs->m_tipo = tipo;
     if (tipo == dbOpenTable) {
         if (!ehTabela) {
             if (origem.trimmed().contains(u' '))
-                lanca(ErrOperacaoInvalida);
-            lanca(ErrTabelaDesconhecida, origem);
+                db->lanca(ErrOperacaoInvalida);
+            db->lanca(ErrTabelaDesconhecida, origem);
         }
         rs->abreTabela(origem.trimmed());
     } else {
@@ -99,7 +99,7 @@ void RecordsetImpl::fecha()
     m_cUltimo = Comando();
     m_cProximo = Comando();
     m_cAnterior = Comando();
-    m_cPorRowid = Comando();
+    m_cPorIdentidade = Comando();
     m_cSeek.clear();
     m_escritas.clear();
     m_linhas.limpa();
@@ -118,7 +118,7 @@ void RecordsetImpl::abreTabela(const QString &nome)
     BaseRs b;
     b.info = info;
     b.referencia = info->nome;
-    b.colunaRowid = 0;
+    b.colunaIdentidade = 0;
     m_ocultas = 1;
     for (size_t i = 0; i < info->campos.size(); ++i) {
         const InfoCampo &f = info->campos[i];
@@ -139,15 +139,16 @@ void RecordsetImpl::abreTabela(const QString &nome)
     m_bases.push_back(b);
     m_atualizavel = !m_somenteLeitura;
     m_linhas.redefine(m_ocultas + int(m_cols.size()));
-    m_selecao = QStringLiteral("SELECT rowid, * FROM ") + m_db->qualifica(info->nome);
-    m_cPorRowid = m_db->con().prepara(m_selecao + QStringLiteral(" WHERE rowid = ?1"));
+    const QString identidade = m_db->con().identidadeDaLinha();
+    m_selecao = QStringLiteral("SELECT ") + identidade + QStringLiteral(", * FROM ") + m_db->qualifica(info->nome);
+    m_cPorIdentidade = m_db->con().prepara(m_selecao + QStringLiteral(" WHERE ") + identidade + QStringLiteral(" = ?1"));
     nomeia();
     preparaCursor();
 }
 
 void RecordsetImpl::abreConsulta(const QString &sql)
 {
-    SqlTraduzido t = traduzJet(sql, m_db->esquema);
+    const SqlTraduzido t = registrando([&] { return traduzJet(m_db->con(), sql, m_db->esquema); });
     if (t.tipo != SqlTraduzido::Select)
         lanca(3219);
     // Updatable when the query is plain and names each stored table once.
@@ -167,12 +168,12 @@ void RecordsetImpl::abreConsulta(const QString &sql)
         QStringList extras;
         for (size_t i = 0; i < t.tabelas.size(); ++i) {
             const TabelaRef &r = t.tabelas[i];
-            extras << citaNome(r.alias.isEmpty() ? r.nome : r.alias) + QStringLiteral(".rowid AS ")
-                          + citaNome(QStringLiteral("__rowid%1").arg(i));
+            extras << citaNome(r.alias.isEmpty() ? r.nome : r.alias) + u'.' + m_db->con().identidadeDaLinha()
+                          + QStringLiteral(" AS ") + citaNome(QStringLiteral("__id%1").arg(i));
             BaseRs b;
             b.info = infos[i];
             b.referencia = r.alias.isEmpty() ? r.nome : r.alias;
-            b.colunaRowid = int(i);
+            b.colunaIdentidade = int(i);
             m_bases.push_back(b);
         }
         executavel.insert(t.posColunas, extras.join(QStringLiteral(", ")) + QStringLiteral(", "));
@@ -186,7 +187,7 @@ void RecordsetImpl::abreConsulta(const QString &sql)
         col.nome = c.nomeColuna(j);
         col.tabela = c.tabelaOrigem(j);
         col.coluna = c.colunaOrigem(j);
-        tipoJetDe(c.tipoDeclarado(j), &col.tipo, &col.tamanho);
+        m_db->con().tipoJetDe(c.tipoDeclarado(j), &col.tipo, &col.tamanho);
         if (!col.tabela.isEmpty() && c.bancoOrigem(j) == m_db->esquema) {
             for (size_t b = 0; b < m_bases.size(); ++b) {
                 const InfoTabela &info = *m_bases[b].info;
@@ -436,8 +437,8 @@ void RecordsetImpl::defineMarcador(Bookmark m)
     verificaAberto();
     cancelaEdicao();
     if (m_tipo == dbOpenTable) {
-        m_cPorRowid.ligaInteiro(1, m);
-        if (!leTabela(m_cPorRowid))
+        m_cPorIdentidade.ligaInteiro(1, m);
+        if (!leTabela(m_cPorIdentidade))
             lanca(3159);
         return;
     }
@@ -463,7 +464,7 @@ void RecordsetImpl::preparaCursor()
         }
     }
     if (!unico) {
-        nomes << QStringLiteral("rowid");
+        nomes << m_db->con().identidadeDaLinha();
         m_chave.push_back(0);
     }
     m_tupla = u'(' + nomes.join(u',') + u')';
@@ -523,7 +524,7 @@ void RecordsetImpl::seek(const QString &comparacao, const std::vector<rt::Varian
         lanca(ErrNaoSuportada);
     if (m_nomeIndice.isEmpty())
         lanca(3019);
-    const int op = codigoComparacao(comparacao);
+    const int op = registrando([&] { return codigoComparacao(comparacao); });
     const InfoIndice *ix = m_bases[0].info->indice(m_nomeIndice);
     const int n = int(chaves.size());
     if (n < 1 || n > ix->campos.size())
@@ -556,9 +557,11 @@ void RecordsetImpl::find(Direcao d, const QString &criterio)
     if (m_tipo == dbOpenTable)
         lanca(ErrNaoSuportada);
     if (criterio != m_criterio || m_compilado.expressao.isEmpty()) {
-        m_compilado = compilaCriterio(
-            criterio, [this](const QString &n) { return indiceCampo(n); },
-            [this](int i) { return m_cols[size_t(i)].tipo; });
+        m_compilado = registrando([&] {
+            return compilaCriterio(
+                m_db->con(), criterio, [this](const QString &n) { return indiceCampo(n); },
+                [this](int i) { return m_cols[size_t(i)].tipo; });
+        });
         m_criterio = criterio;
     }
     cancelaEdicao();
@@ -624,7 +627,7 @@ void RecordsetImpl::defineValor(int i, const rt::Variant &v)
     const ColunaRs &c = m_cols[size_t(i)];
     if (c.base < 0 || (c.autoNumero && m_modo == dbEditInProgress))
         lanca(3164, c.nome);
-    m_buffer[size_t(i)] = convertePara(v, c.tipo, c.tamanho, c.nome);
+    m_buffer[size_t(i)] = registrando([&] { return convertePara(v, c.tipo, c.tamanho, c.nome); });
     m_alterado[size_t(i)] = 1;
 }
 
@@ -642,16 +645,7 @@ rt::Variant RecordsetImpl::proximoNumero(const BaseRs &b)
 {
     const ColunaRs &c = m_cols[size_t(b.campoAuto)];
     const InfoCampo &f = b.info->campos[size_t(b.info->campo(c.coluna))];
-    const QString tabela = m_db->qualifica(b.info->nome);
-    QString sql;
-    if (!f.rowid)
-        sql = QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(citaNome(f.nome), tabela);
-    else if (b.info->autoIncremento)
-        sql = QStringLiteral("SELECT max(coalesce((SELECT seq FROM %1.sqlite_sequence WHERE name = ?1), 0), "
-                             "coalesce((SELECT max(rowid) FROM %2), 0)) + 1").arg(citaNome(m_db->esquema), tabela);
-    else
-        sql = QStringLiteral("SELECT coalesce(max(rowid), 0) + 1 FROM %1").arg(tabela);
-    Comando cmd = m_db->con().prepara(sql);
+    Comando cmd = m_db->con().prepara(m_db->con().sqlProximoNumero(m_db->esquema, *b.info, f));
     if (cmd.parametros() > 0)
         cmd.ligaTexto(1, b.info->nome);
     cmd.passo();
@@ -737,7 +731,7 @@ void RecordsetImpl::insere()
         if (algum)
             alvos.push_back(int(b));
     }
-    std::vector<std::int64_t> rowids(m_bases.size(), 0);
+    std::vector<std::int64_t> identidades(m_bases.size(), 0);
     emPontoDeSalvamento(alvos.size() > 1, [&] {
         for (int b : alvos) {
             const BaseRs &base = m_bases[size_t(b)];
@@ -768,11 +762,11 @@ void RecordsetImpl::insere()
                 c.reinicia();
                 throw;
             }
-            rowids[size_t(b)] = m_db->con().ultimoRowid();
+            identidades[size_t(b)] = m_db->con().ultimaIdentidade();
         }
     });
     if (m_tipo == dbOpenTable) {
-        m_ultimaModificada = rowids[0];
+        m_ultimaModificada = identidades[0];
         return;
     }
     // The new row joins the end of the dynaset; the current row stays.
@@ -781,8 +775,8 @@ void RecordsetImpl::insere()
     Celula *linha = m_linhas.linha(l);
     for (size_t b = 0; b < m_bases.size(); ++b)
         if (std::find(alvos.begin(), alvos.end(), int(b)) != alvos.end()) {
-            linha[m_bases[b].colunaRowid].tipo = Celula::Inteiro;
-            linha[m_bases[b].colunaRowid].inteiro = rowids[b];
+            linha[m_bases[b].colunaIdentidade].tipo = Celula::Inteiro;
+            linha[m_bases[b].colunaIdentidade].inteiro = identidades[b];
         }
     for (size_t i = 0; i < m_cols.size(); ++i) {
         Celula c;
@@ -815,15 +809,16 @@ void RecordsetImpl::regrava()
     emPontoDeSalvamento(alvos.size() > 1, [&] {
         for (int b : alvos) {
             const BaseRs &base = m_bases[size_t(b)];
-            const std::int64_t rowid = atual[base.colunaRowid].inteiro;
+            const std::int64_t identidade = atual[base.colunaIdentidade].inteiro;
             const QString tabela = m_db->qualifica(base.info->nome);
             // Optimistic locking: the stored row must still be what Edit read.
             {
                 QStringList cols;
                 for (int i : base.colunas)
                     cols << citaNome(m_cols[size_t(i)].coluna);
-                Comando r = m_db->con().prepara(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(u','), tabela));
-                r.ligaInteiro(1, rowid);
+                Comando r = m_db->con().prepara(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
+                                                    .arg(cols.join(u','), tabela, m_db->con().identidadeDaLinha()));
+                r.ligaInteiro(1, identidade);
                 if (!r.passo())
                     lanca(ErrRegistroExcluido);
                 Linhas agora(int(base.colunas.size()));
@@ -842,7 +837,8 @@ void RecordsetImpl::regrava()
             }
             auto it = m_escritas.find(chave);
             if (it == m_escritas.end()) {
-                const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(tabela, sets.join(u','), QString::number(sets.size() + 1));
+                const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                                        .arg(tabela, sets.join(u','), m_db->con().identidadeDaLinha(), QString::number(sets.size() + 1));
                 it = m_escritas.emplace(chave, m_db->con().prepara(sql)).first;
             }
             Comando &c = it->second;
@@ -850,7 +846,7 @@ void RecordsetImpl::regrava()
             for (int i : base.colunas)
                 if (m_alterado[size_t(i)])
                     c.liga(p++, m_buffer[size_t(i)]);
-            c.ligaInteiro(p, rowid);
+            c.ligaInteiro(p, identidade);
             try {
                 c.executa();
             } catch (...) {
@@ -861,8 +857,8 @@ void RecordsetImpl::regrava()
     });
     if (m_tipo == dbOpenTable) {
         m_ultimaModificada = atual[0].inteiro;
-        m_cPorRowid.ligaInteiro(1, atual[0].inteiro);
-        leTabela(m_cPorRowid);
+        m_cPorIdentidade.ligaInteiro(1, atual[0].inteiro);
+        leTabela(m_cPorIdentidade);
         return;
     }
     for (size_t i = 0; i < m_cols.size(); ++i)
@@ -881,8 +877,9 @@ void RecordsetImpl::exclui()
     if (m_bases.size() != 1)
         lanca(ErrNaoSuportada);
     cancelaEdicao();
-    Comando c = m_db->con().prepara(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_db->qualifica(m_bases[0].info->nome)));
-    c.ligaInteiro(1, atual[m_bases[0].colunaRowid].inteiro);
+    Comando c = m_db->con().prepara(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
+                                         .arg(m_db->qualifica(m_bases[0].info->nome), m_db->con().identidadeDaLinha()));
+    c.ligaInteiro(1, atual[m_bases[0].colunaIdentidade].inteiro);
     c.executa();
     if (m_tipo == dbOpenTable) {
         m_linhaValida = false;
@@ -925,7 +922,7 @@ void Recordset::SetBookmark(Bookmark marca) { rs(d).defineMarcador(marca); }
 Bookmark Recordset::LastModified() const
 {
     if (rs(d).ultimaModificada() < 0)
-        lanca(ErrSemRegistroCorrente);
+        d->lanca(ErrSemRegistroCorrente);
     return d->ultimaModificada();
 }
 
@@ -933,14 +930,14 @@ Collection<Field> Recordset::Fields() const
 {
     auto &r = rs(d);
     r.verificaAberto();
-    return Collection<Field>(std::make_shared<FonteLista<Field>>(d, const_cast<std::vector<Field> *>(&r.campos()), ErrOperacaoInvalida));
+    return Collection<Field>(std::make_shared<FonteLista<Field>>(d, &r.db()->erros(), const_cast<std::vector<Field> *>(&r.campos()), ErrOperacaoInvalida));
 }
 
 Field Recordset::operator[](const QString &nome) const
 {
     const int i = FieldIndex(nome);
     if (i < 0)
-        lanca(ErrItemNaoEncontrado, nome);
+        d->lanca(ErrItemNaoEncontrado, nome);
     return d->campos()[size_t(i)];
 }
 
@@ -948,7 +945,7 @@ Field Recordset::operator[](int posicao) const
 {
     rs(d).verificaAberto();
     if (posicao < 0 || size_t(posicao) >= d->campos().size())
-        lanca(ErrItemNaoEncontrado);
+        d->lanca(ErrItemNaoEncontrado);
     return d->campos()[size_t(posicao)];
 }
 
@@ -962,7 +959,7 @@ rt::Variant Recordset::Value(const QString &nome) const
 {
     const int i = FieldIndex(nome);
     if (i < 0)
-        lanca(ErrItemNaoEncontrado, nome);
+        d->lanca(ErrItemNaoEncontrado, nome);
     return d->valor(i);
 }
 rt::Variant Recordset::Value(int posicao) const { return rs(d).valor(posicao); }
@@ -971,7 +968,7 @@ void Recordset::SetValue(const QString &nome, const rt::Variant &valor)
 {
     const int i = FieldIndex(nome);
     if (i < 0)
-        lanca(ErrItemNaoEncontrado, nome);
+        d->lanca(ErrItemNaoEncontrado, nome);
     d->defineValor(i, valor);
 }
 void Recordset::SetValue(int posicao, const rt::Variant &valor) { rs(d).defineValor(posicao, valor); }
@@ -1007,7 +1004,7 @@ Recordset Recordset::OpenRecordset(int tipo, int opcoes) const
     auto &r = rs(d);
     r.verificaAberto();
     if (tipo == dbOpenTable && r.tipo() != dbOpenTable)
-        lanca(ErrOperacaoInvalida);
+        r.lanca(ErrOperacaoInvalida);
     return Recordset(RecordsetImpl::abre(r.db(), r.origem(), tipo, opcoes));
 }
 

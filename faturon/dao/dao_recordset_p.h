@@ -22,7 +22,7 @@ struct ColunaRs {
 struct BaseRs {
     std::shared_ptr<const InfoTabela> info;
     QString referencia;              // the table's name or alias in the query
-    int colunaRowid = 0;             // hidden column with its row identity
+    int colunaIdentidade = 0;        // hidden column with its row identity
     std::vector<int> colunas;        // recordset fields that come from it
     int campoAuto = -1;              // recordset field holding its automatic number
 };
@@ -34,6 +34,9 @@ public:
     ~RecordsetImpl();
 
     bool aberto() const { return m_aberto && m_db->aberto; }
+    // Errors raised on a recordset go into its engine's list.
+    [[noreturn]] void lanca(int numero, const QString &argumento = {}) const { m_db->lanca(numero, argumento); }
+    template <class F> decltype(auto) registrando(F &&f) const { return m_db->registrando(std::forward<F>(f)); }
     void fecha();
     void verificaAberto() const;
 
@@ -120,7 +123,7 @@ private:
     QString m_nomeIndice;
     std::vector<int> m_chave;            // columns of the current order, row identity last
     QString m_selecao, m_tupla, m_ordem, m_ordemInversa;
-    Comando m_cPrimeiro, m_cUltimo, m_cProximo, m_cAnterior, m_cPorRowid;
+    Comando m_cPrimeiro, m_cUltimo, m_cProximo, m_cAnterior, m_cPorIdentidade;
     std::map<int, Comando> m_cSeek;
 
     int m_modo = dbEditNone;

@@ -19,28 +19,20 @@ bool textoComLetras(const QString &a, const QString &b) { return a.compare(b, Qt
 
 void DatabaseImpl::verificaVersao()
 {
-    Comando c = con().prepara(QStringLiteral("PRAGMA %1.schema_version").arg(citaNome(esquema)));
-    c.passo();
-    const std::int64_t v = c.inteiro(0);
+    const std::int64_t v = con().versaoEsquema(esquema);
     if (v != m_versao) {
         m_tabelas.clear();
         m_versao = v;
     }
 }
 
-bool DatabaseImpl::temCatalogo()
-{
-    Comando c = con().prepara(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = 'dao_campos'")
-                                  .arg(citaNome(esquema)));
-    c.passo();
-    return c.inteiro(0) > 0;
-}
+bool DatabaseImpl::temCatalogo() { return con().existeTabela(esquema, QStringLiteral("dao_campos")); }
 
 void DatabaseImpl::garanteCatalogo()
 {
     verificaEscrita();
     if (!temCatalogo())
-        con().executa(ddlCatalogo(esquema));
+        con().executa(con().ddlCatalogo(esquema));
 }
 
 std::shared_ptr<const InfoTabela> DatabaseImpl::tabela(const QString &nome)
@@ -50,50 +42,21 @@ std::shared_ptr<const InfoTabela> DatabaseImpl::tabela(const QString &nome)
     const QString chave = nome.toLower();
     if (auto it = m_tabelas.constFind(chave); it != m_tabelas.constEnd())
         return *it;
-    const QString e = citaNome(esquema);
-    auto info = std::make_shared<InfoTabela>();
-    {
-        Comando c = con().prepara(QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE").arg(e));
-        c.ligaTexto(1, nome);
-        if (!c.passo())
-            return nullptr;
-        info->nome = c.valor(0).toString();
-        info->autoIncremento = c.valor(1).toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
-    }
-    {
-        Comando c = con().prepara(QStringLiteral("SELECT cid, name, type, dflt_value, pk FROM pragma_table_info(?1, ?2) ORDER BY cid"));
-        c.ligaTexto(1, info->nome);
-        c.ligaTexto(2, esquema);
-        int chaves = 0;
-        while (c.passo()) {
-            InfoCampo f;
-            f.posicao = int(c.inteiro(0));
-            f.nome = c.valor(1).toString();
-            const QString tipo = c.valor(2).toString();
-            tipoJetDe(tipo, &f.tipo, &f.tamanho);
-            if (c.tipo(3) != Celula::Nulo)
-                f.padrao = c.valor(3).toString();
-            if (c.inteiro(4) > 0) {
-                ++chaves;
-                f.rowid = tipo.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-            }
-            f.atributos = f.rowid ? dbAutoIncrField | dbFixedField : tipoTexto(f.tipo) ? dbVariableField : dbFixedField;
-            info->campos.push_back(f);
-        }
-        if (chaves > 1)
-            for (InfoCampo &f : info->campos)
-                f.rowid = false;
-    }
+    std::shared_ptr<InfoTabela> info = con().estruturaTabela(esquema, nome);
+    if (!info)
+        return nullptr;
+    for (InfoCampo &f : info->campos)
+        f.atributos = f.chaveDaLinha ? dbAutoIncrField | dbFixedField : tipoTexto(f.tipo) ? dbVariableField : dbFixedField;
     if (temCatalogo()) {
         Comando c = con().prepara(QStringLiteral("SELECT campo, atributos, regra, texto_regra, permite_vazio, requerido, padrao, posicao "
-                                                 "FROM %1.dao_campos WHERE tabela = ?1").arg(e));
+                                                 "FROM %1.dao_campos WHERE tabela = ?1").arg(citaNome(esquema)));
         c.ligaTexto(1, info->nome);
         while (c.passo()) {
             const int k = info->campo(c.valor(0).toString());
             if (k < 0)
                 continue;
             InfoCampo &f = info->campos[size_t(k)];
-            f.atributos = int(c.inteiro(1)) | (f.rowid ? dbAutoIncrField : 0);
+            f.atributos = int(c.inteiro(1)) | (f.chaveDaLinha ? dbAutoIncrField : 0);
             f.regra = c.tipo(2) == Celula::Nulo ? QString() : c.valor(2).toString();
             f.textoRegra = c.tipo(3) == Celula::Nulo ? QString() : c.valor(3).toString();
             f.permiteVazio = c.inteiro(4) != 0;
@@ -104,30 +67,17 @@ std::shared_ptr<const InfoTabela> DatabaseImpl::tabela(const QString &nome)
     }
     for (InfoCampo &f : info->campos)
         f.valorPadrao = valorPadraoDe(f.padrao, f.tipo);
-    {
-        Comando c = con().prepara(QStringLiteral("SELECT name FROM pragma_index_list(?1, ?2)"));
-        c.ligaTexto(1, info->nome);
-        c.ligaTexto(2, esquema);
-        while (c.passo()) {
-            const QString interno = c.valor(0).toString();
-            const QStringList partes = interno.split(u'|');
-            if (partes.size() != 3)
-                continue;
-            InfoIndice ix;
-            ix.nomeInterno = interno;
-            ix.nome = partes[1];
-            ix.primario = partes[0] == QLatin1String("P");
-            ix.unico = ix.primario || partes[0] == QLatin1String("U");
-            info->indices.push_back(ix);
-        }
-    }
-    for (InfoIndice &ix : info->indices) {
-        Comando c = con().prepara(QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"));
-        c.ligaTexto(1, ix.nomeInterno);
-        c.ligaTexto(2, esquema);
-        while (c.passo())
-            ix.campos << c.valor(0).toString();
-    }
+    // The layer names its indexes "P|name|tag" (primary), "U|..." (unique), "I|..."; the store's
+    // own are left out.
+    std::erase_if(info->indices, [](InfoIndice &ix) {
+        const QStringList partes = ix.nomeInterno.split(u'|');
+        if (partes.size() != 3)
+            return true;
+        ix.nome = partes[1];
+        ix.primario = partes[0] == QLatin1String("P");
+        ix.unico = ix.primario || partes[0] == QLatin1String("U");
+        return false;
+    });
     m_tabelas.insert(chave, info);
     return info;
 }
@@ -143,12 +93,8 @@ std::shared_ptr<const InfoTabela> DatabaseImpl::tabelaOuErro(const QString &nome
 QStringList DatabaseImpl::nomesTabelas()
 {
     verificaAberto();
-    Comando c = con().prepara(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' "
-                                             "AND substr(name, 1, 7) <> 'sqlite_' AND substr(name, 1, 4) <> 'dao_' ORDER BY name")
-                                  .arg(citaNome(esquema)));
-    QStringList r;
-    while (c.passo())
-        r << c.valor(0).toString();
+    QStringList r = con().nomesTabelas(esquema);
+    r.removeIf([](const QString &nome) { return nome.startsWith(QLatin1String("dao_")); }); // the layer's catalogue
     return r;
 }
 
@@ -202,7 +148,13 @@ namespace {
 
 void gravaCatalogo(Conexao &con, const QString &esquema, const QString &tabela, const InfoCampo &f)
 {
-    Comando c = con.prepara(QStringLiteral("INSERT OR REPLACE INTO %1.dao_campos(tabela, campo, atributos, regra, texto_regra, "
+    {
+        Comando antes = con.prepara(QStringLiteral("DELETE FROM %1.dao_campos WHERE tabela = ?1 AND campo = ?2").arg(citaNome(esquema)));
+        antes.ligaTexto(1, tabela);
+        antes.ligaTexto(2, f.nome);
+        antes.executa();
+    }
+    Comando c = con.prepara(QStringLiteral("INSERT INTO %1.dao_campos(tabela, campo, atributos, regra, texto_regra, "
                                            "permite_vazio, requerido, padrao, posicao) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
                                 .arg(citaNome(esquema)));
     c.ligaTexto(1, tabela);
@@ -256,7 +208,7 @@ void executaTodos(Conexao &con, const QStringList &sqls)
 void DatabaseImpl::reconstroiGatilhos(const QString &nome)
 {
     m_tabelas.clear();
-    executaTodos(con(), ddlGatilhosValidacao(esquema, *tabelaOuErro(nome)));
+    executaTodos(con(), con().ddlGatilhosValidacao(esquema, *tabelaOuErro(nome)));
 }
 
 void DatabaseImpl::criaTabela(TableDefData &td)
@@ -272,7 +224,7 @@ void DatabaseImpl::criaTabela(TableDefData &td)
         lanca(3264, td.nome);
     std::vector<InfoCampo> campos;
     for (const Field &f : td.campos) {
-        verificaTipo(*f.data());
+        registrando([&] { verificaTipo(*f.data()); });
         for (const InfoCampo &outro : campos)
             if (textoComLetras(outro.nome, f.Name()))
                 lanca(3191, f.Name());
@@ -287,7 +239,7 @@ void DatabaseImpl::criaTabela(TableDefData &td)
             // The first automatic number is the row identity: the store numbers it.
             const bool chave = !temChaveDaLinha && (c.atributos & dbAutoIncrField) && c.tipo == 4;
             temChaveDaLinha = temChaveDaLinha || chave;
-            defs << ddlColuna(c, chave);
+            defs << con().ddlColuna(c, chave);
         }
         con().executa(QStringLiteral("CREATE TABLE %1 (%2)").arg(qualifica(td.nome), defs.join(QStringLiteral(", "))));
         for (const InfoCampo &c : campos)
@@ -329,7 +281,7 @@ void DatabaseImpl::renomeiaTabela(const QString &antigo, const QString &novo)
     if (!textoComLetras(antigo, novo) && tabela(novo))
         lanca(ErrTabelaExiste, novo);
     atomico([&] {
-        executaTodos(con(), ddlRemoveGatilhosValidacao(esquema, info->nome));
+        executaTodos(con(), con().ddlRemoveGatilhosValidacao(esquema, info->nome));
         con().executa(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(qualifica(info->nome), citaNome(novo)));
         if (temCatalogo()) {
             const QString e = citaNome(esquema);
@@ -350,14 +302,14 @@ void DatabaseImpl::adicionaCampo(const QString &nomeTabela, FieldData &f)
 {
     verificaEscrita();
     auto info = tabelaOuErro(nomeTabela);
-    verificaTipo(f);
+    registrando([&] { verificaTipo(f); });
     if (info->campo(f.nome) >= 0)
         lanca(3191, f.nome);
     InfoCampo c = infoDe(f);
     c.posicao = int(info->campos.size());
     atomico([&] {
         garanteCatalogo();
-        con().executa(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(qualifica(info->nome), ddlColuna(c, false)));
+        con().executa(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(qualifica(info->nome), con().ddlColuna(c, false)));
         gravaCatalogo(con(), esquema, info->nome, c);
         reconstroiGatilhos(info->nome);
     });
@@ -381,10 +333,10 @@ void DatabaseImpl::excluiCampo(const QString &nomeTabela, const QString &campo)
         if ((textoComLetras(r.tabela, info->nome) && r.campos.contains(nome, Qt::CaseInsensitive))
             || (textoComLetras(r.estrangeira, info->nome) && r.estrangeiros.contains(nome, Qt::CaseInsensitive)))
             lanca(3303, nome);
-    if (info->campos[size_t(k)].rowid)
+    if (info->campos[size_t(k)].chaveDaLinha)
         lanca(ErrCampoParteDeIndice);
     atomico([&] {
-        executaTodos(con(), ddlRemoveGatilhosValidacao(esquema, info->nome));
+        executaTodos(con(), con().ddlRemoveGatilhosValidacao(esquema, info->nome));
         con().executa(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(qualifica(info->nome), citaNome(nome)));
         if (temCatalogo()) {
             Comando c = con().prepara(QStringLiteral("DELETE FROM %1.dao_campos WHERE tabela = ?1 AND campo = ?2").arg(citaNome(esquema)));
@@ -407,7 +359,7 @@ void DatabaseImpl::renomeiaCampo(const QString &nomeTabela, const QString &antig
     if (!textoComLetras(antigo, novo) && info->campo(novo) >= 0)
         lanca(3191, novo);
     atomico([&] {
-        executaTodos(con(), ddlRemoveGatilhosValidacao(esquema, info->nome));
+        executaTodos(con(), con().ddlRemoveGatilhosValidacao(esquema, info->nome));
         con().executa(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(qualifica(info->nome), citaNome(antigo), citaNome(novo)));
         if (temCatalogo()) {
             Comando c = con().prepara(QStringLiteral("UPDATE %1.dao_campos SET campo = ?3 WHERE tabela = ?1 AND campo = ?2").arg(citaNome(esquema)));
@@ -471,15 +423,13 @@ void DatabaseImpl::criaIndice(const QString &nomeTabela, IndexData &ix)
         const int k = info->campo(f.Name());
         if (k < 0)
             lanca(ErrItemNaoEncontrado, f.Name());
-        cols << citaNome(info->campos[size_t(k)].nome);
+        cols << info->campos[size_t(k)].nome;
     }
     const QString interno = QStringLiteral("%1|%2|%3")
                                 .arg(ix.primario ? QStringLiteral("P") : ix.unico ? QStringLiteral("U") : QStringLiteral("I"), ix.nome,
                                      QString::number(QRandomGenerator::global()->generate64(), 36));
     atomico([&] {
-        con().executa(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                          .arg(ix.primario || ix.unico ? QStringLiteral("UNIQUE ") : QString(),
-                               nomeQualificado(esquema, interno), citaNome(info->nome), cols.join(u',')));
+        con().executa(con().ddlIndice(esquema, interno, info->nome, cols, ix.primario || ix.unico));
         reconstroiGatilhos(info->nome);
     });
     ix.db = shared_from_this();
@@ -495,7 +445,7 @@ void DatabaseImpl::excluiIndice(const QString &nomeTabela, const QString &nome)
         lanca(ErrItemNaoEncontrado, nome);
     const QString interno = ix->nomeInterno;
     atomico([&] {
-        con().executa(QStringLiteral("DROP INDEX ") + nomeQualificado(esquema, interno));
+        con().executa(con().ddlRemoveIndice(esquema, interno));
         reconstroiGatilhos(info->nome);
     });
 }
@@ -538,7 +488,7 @@ void DatabaseImpl::criaRelacao(RelationData &r)
         c.ligaTexto(5, i.campos.join(SeparadorLista));
         c.ligaTexto(6, i.estrangeiros.join(SeparadorLista));
         c.executa();
-        executaTodos(con(), ddlGatilhosRelacao(esquema, i));
+        executaTodos(con(), con().ddlGatilhosRelacao(esquema, i));
     });
     r.anexada = true;
     r.db = shared_from_this();
@@ -549,7 +499,7 @@ void DatabaseImpl::excluiRelacao(const QString &nome)
     verificaEscrita();
     const InfoRelacao r = relacao(nome);
     atomico([&] {
-        executaTodos(con(), ddlRemoveGatilhosRelacao(esquema, r.nome));
+        executaTodos(con(), con().ddlRemoveGatilhosRelacao(esquema, r.nome));
         Comando c = con().prepara(QStringLiteral("DELETE FROM %1.dao_relacoes WHERE nome = ?1").arg(citaNome(esquema)));
         c.ligaTexto(1, r.nome);
         c.executa();

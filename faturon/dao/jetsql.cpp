@@ -1,7 +1,6 @@
 #include "faturon/dao/jetsql.h"
 
 #include "faturon/dao/dao_p.h"
-#include "faturon/dao/sqlitebackend_p.h"
 #include "runtime/oledate.h"
 
 #include <QDate>
@@ -112,25 +111,6 @@ bool palavraChave(const Token &t, const char *palavra)
     return t.tipo == Token::Nome && t.texto.compare(QLatin1String(palavra), Qt::CaseInsensitive) == 0;
 }
 
-QString funcaoTraduzida(const QString &nome)
-{
-    struct F { const char *jet; const char *sql; };
-    static const F mapa[] = {
-        {"IIf", "iif"}, {"Len", "length"}, {"Str", "jet_str"}, {"Val", "jet_val"},
-        {"Left", "jet_left"}, {"Right", "jet_right"}, {"Mid", "substr"}, {"Nz", "jet_nz"},
-        {"Int", "jet_int"}, {"Fix", "jet_fix"}, {"CLng", "jet_clng"}, {"CInt", "jet_clng"},
-        {"CDbl", "jet_cdbl"}, {"CSng", "jet_cdbl"}, {"CCur", "jet_ccur"}, {"CStr", "jet_cstr"},
-        {"UCase", "jet_ucase"}, {"LCase", "jet_lcase"}, {"Date", "jet_date"}, {"Now", "jet_now"},
-        {"Year", "jet_year"}, {"Month", "jet_month"}, {"Day", "jet_day"}, {"IsNull", "jet_isnull"}, {"LTrim", "ltrim"},
-        {"RTrim", "rtrim"}, {"Trim", "trim"}, {"InStr", "instr"}, {"Abs", "abs"}, {"Sgn", "sign"},
-        {"Count", "count"}, {"Sum", "sum"}, {"Avg", "avg"}, {"Min", "min"}, {"Max", "max"},
-    };
-    for (const F &f : mapa)
-        if (nome.compare(QLatin1String(f.jet), Qt::CaseInsensitive) == 0)
-            return QLatin1String(f.sql);
-    return {};
-}
-
 bool dataJet(const QString &texto, double *serial)
 {
     const QString s = texto.trimmed();
@@ -181,8 +161,9 @@ bool ehPalavraReservada(const Token &t)
 class Tradutor {
 public:
     // `soFuncoesDoMotor`: a name before "(" that is not one of the engine's functions raises 3085.
-    Tradutor(const std::vector<Token> &t, const QString &esquema, SqlTraduzido *r, bool soFuncoesDoMotor = false)
-        : m_t(t), m_esquema(esquema), m_r(r), m_soFuncoesDoMotor(soFuncoesDoMotor) {}
+    Tradutor(const Dialeto &dialeto, const std::vector<Token> &t, const QString &esquema, SqlTraduzido *r,
+             bool soFuncoesDoMotor = false)
+        : m_dialeto(dialeto), m_t(t), m_esquema(esquema), m_r(r), m_soFuncoesDoMotor(soFuncoesDoMotor) {}
 
     // Translates tokens [a, b) as a statement or an expression; `topo` records the outer
     // SELECT's tables and shape into the result.
@@ -281,7 +262,7 @@ private:
         const Token &tk = m_t[size_t(i)];
         Nivel &nv = niveis.back();
         const bool depoisDePonto = !out.isEmpty() && out.endsWith(u'.');
-        const bool funcao = tk.tipo == Token::Nome && seguidoDe(i, b, "(") && !funcaoTraduzida(tk.texto).isEmpty();
+        const bool funcao = tk.tipo == Token::Nome && seguidoDe(i, b, "(") && !m_dialeto.funcao(tk.texto).isEmpty();
         if (tk.tipo == Token::Nome && ehPalavraReservada(tk) && !depoisDePonto && !funcao) {
             const QString p = tk.texto.toUpper();
             nv.aposTabela = nv.aposTabela && p == QLatin1String("AS");
@@ -362,7 +343,7 @@ private:
             return i;
         }
         if (tk.tipo == Token::Nome && seguidoDe(i, b, "(") && !depoisDePonto) {
-            const QString f = funcaoTraduzida(tk.texto);
+            const QString f = m_dialeto.funcao(tk.texto);
             if (f.isEmpty() && m_soFuncoesDoMotor)
                 lanca(ErrFuncaoIndefinida, tk.texto);
             if (noTopo && agregado(tk.texto))
@@ -388,6 +369,7 @@ public:
     bool m_agrupado = false;
 
 private:
+    const Dialeto &m_dialeto;
     const std::vector<Token> &m_t;
     const QString &m_esquema;
     SqlTraduzido *m_r;
@@ -443,14 +425,14 @@ bool ehNome(const Token &k) { return k.tipo == Token::Nome || k.tipo == Token::N
 
 // UPDATE t [AS a] SET ..., and UPDATE a [x] INNER JOIN b [y] ON cond SET x.c = ... [WHERE ...],
 // which becomes UPDATE target SET c = ... FROM other WHERE (cond) AND (...).
-QString traduzUpdate(const std::vector<Token> &t, int inicio, const QString &esquema, SqlTraduzido *r)
+QString traduzUpdate(const Dialeto &dialeto, const std::vector<Token> &t, int inicio, const QString &esquema, SqlTraduzido *r)
 {
     const int b = int(t.size());
     const int set = procuraNoNivel(t, inicio, b, "SET");
     if (set >= b)
         lanca(ErrSintaxeExpressao, QStringLiteral("UPDATE"));
     const int onde = procuraNoNivel(t, set + 1, b, "WHERE");
-    Tradutor tr(t, esquema, r, true);
+    Tradutor tr(dialeto, t, esquema, r, true);
 
     // The tables and aliases before SET (parentheses ignored), and the join condition.
     struct Ref { QString nome, alias; };
@@ -525,7 +507,7 @@ QString traduzUpdate(const std::vector<Token> &t, int inicio, const QString &esq
 
 } // namespace
 
-SqlTraduzido traduzJet(const QString &sql, const QString &esquema)
+SqlTraduzido traduzJet(const Dialeto &dialeto, const QString &sql, const QString &esquema)
 {
     std::vector<Token> t = tokenizaJet(sql);
     // A statement's closing ";" (and blanks) belong to no clause; anything after a ";" is refused
@@ -542,7 +524,7 @@ SqlTraduzido traduzJet(const QString &sql, const QString &esquema)
     const Token &primeiro = t[size_t(i)];
     if (palavraChave(primeiro, "UPDATE")) {
         r.tipo = SqlTraduzido::Update;
-        r.sql = traduzUpdate(t, i, esquema, &r);
+        r.sql = traduzUpdate(dialeto, t, i, esquema, &r);
         return r;
     }
     r.tipo = palavraChave(primeiro, "SELECT") ? SqlTraduzido::Select
@@ -551,17 +533,17 @@ SqlTraduzido traduzJet(const QString &sql, const QString &esquema)
            : SqlTraduzido::Outro;
     // Queries and data changes take only the engine's functions; other statements (table
     // definitions) name column types such as TEXT(50) the same way.
-    Tradutor tr(t, esquema, &r, r.tipo != SqlTraduzido::Outro);
+    Tradutor tr(dialeto, t, esquema, &r, r.tipo != SqlTraduzido::Outro);
     r.sql = tr.traduz(i, int(t.size()), true).trimmed();
     r.simples = r.tipo == SqlTraduzido::Select && !tr.m_agrupado && !tr.m_distinto && !r.tabelas.empty();
     return r;
 }
 
-QString traduzRegraJet(const QString &regra, const QString &operando)
+QString traduzRegraJet(const Dialeto &dialeto, const QString &regra, const QString &operando)
 {
     const std::vector<Token> t = tokenizaJet(regra);
     SqlTraduzido r;
-    Tradutor tr(t, QString(), &r);
+    Tradutor tr(dialeto, t, QString(), &r);
     QString out;
     bool inicio = true;
     const int b = int(t.size());

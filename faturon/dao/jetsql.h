@@ -3,9 +3,12 @@
 // [bracketed] and bare names (quoted), 'texts' and "texts", #m/d/yyyy# dates, Yes/No/True/False
 // (-1/0), "&" concatenation, Mod, TOP n, DISTINCTROW, DELETE * FROM, the engine's functions
 // (IIf, Len, Str, Val, Left, Right, Mid, Nz, Int, Fix, CLng, CInt, CDbl, CCur, CStr, UCase,
-// LCase, Date, Now, Year, Month, Day, IsNull; no other function), UPDATE a INNER JOIN b ON ... SET, and every table name
-// qualified with the database's schema. LIKE keeps its text: the backend's LIKE is the
-// engine's (* ? # [ ], letter case ignored).
+// LCase, Date, Now, Year, Month, Day, IsNull; no other function, named as the backend's dialect
+// names them), UPDATE a INNER JOIN b ON ... SET, and every table name qualified with the
+// database's schema. LIKE keeps its text: the backend's LIKE is the engine's (* ? # [ ], letter
+// case ignored).
+
+#include "faturon/dao/backend.h"
 
 #include <QString>
 
@@ -27,9 +30,6 @@ bool palavraChave(const Token &t, const char *palavra);
 // Appends a piece of translated SQL, keeping "-" "-" and "/" "*" apart (no comment can begin).
 void anexaSql(QString &sql, const QString &parte);
 
-// The backend's name of one of the engine's functions; empty when it is not one (queries and
-// criteria then raise 3085).
-QString funcaoTraduzida(const QString &nome);
 // A #date# literal's serial number, false when it is not a date.
 bool dataJet(const QString &texto, double *serial);
 
@@ -47,10 +47,10 @@ struct SqlTraduzido {
     int posColunas = -1;              // where columns may be inserted into the outer select list
 };
 
-SqlTraduzido traduzJet(const QString &sql, const QString &esquema);
+SqlTraduzido traduzJet(const Dialeto &dialeto, const QString &sql, const QString &esquema);
 
 // A field's validation rule as a condition on `operando` (e.g. NEW."Preco"): parts of the rule
 // that begin with an operator (">=0", "Is Null Or Between 1 And 6", "Like 'A*'") apply to it.
-QString traduzRegraJet(const QString &regra, const QString &operando);
+QString traduzRegraJet(const Dialeto &dialeto, const QString &regra, const QString &operando);
 
 } // namespace faturon::dao::detail

@@ -19,146 +19,121 @@
 
 namespace faturon::dao::detail {
 
-// ---- rows -------------------------------------------------------------------------------------
+namespace {
 
-size_t Linhas::adiciona()
+// The message a trigger or a function raises so that the layer reports `numero` with `descricao`.
+QString mensagemGatilho(int numero, const QString &descricao)
 {
-    const size_t i = quantas();
-    m_celulas.resize(m_celulas.size() + size_t(m_colunas));
-    return i;
+    return QStringLiteral("dao:") + QString::number(numero) + u':' + descricao;
 }
 
-void Linhas::defineTexto(Celula &c, std::string_view texto)
-{
-    c.tipo = Celula::Texto;
-    c.inteiro = std::int64_t(m_textos.size());
-    c.tamanho = std::uint32_t(texto.size());
-    m_textos.append(texto);
-}
+class ConexaoSqlite;
 
-void Linhas::copiaCelula(Celula &destino, const Celula &origem, const Linhas &deOnde)
-{
-    if (origem.tipo == Celula::Texto) {
-        const std::string_view t = deOnde.texto(origem);
-        if (&deOnde == this) {
-            // The arena may move while appending to itself: copy through a temporary.
-            const std::string copia(t);
-            defineTexto(destino, copia);
-        } else {
-            defineTexto(destino, t);
-        }
-    } else {
-        destino = origem;
+class InstrucaoSqlite final : public Instrucao {
+public:
+    InstrucaoSqlite(const ConexaoSqlite *con, sqlite3_stmt *s) : m_con(con), m_stmt(s) {}
+    ~InstrucaoSqlite() override { sqlite3_finalize(m_stmt); }
+    InstrucaoSqlite(const InstrucaoSqlite &) = delete;
+    InstrucaoSqlite &operator=(const InstrucaoSqlite &) = delete;
+
+    void ligaNulo(int i) override { verifica(sqlite3_bind_null(m_stmt, i)); }
+    void ligaInteiro(int i, std::int64_t v) override { verifica(sqlite3_bind_int64(m_stmt, i, v)); }
+    void ligaReal(int i, double v) override { verifica(sqlite3_bind_double(m_stmt, i, v)); }
+    void ligaTexto(int i, std::string_view utf8) override
+    {
+        verifica(sqlite3_bind_text(m_stmt, i, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT));
     }
-}
+    int parametros() const override { return sqlite3_bind_parameter_count(m_stmt); }
+
+    bool passo() override;
+    void reinicia() override
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    void recomeca() override { sqlite3_reset(m_stmt); }
+
+    int colunas() const override { return sqlite3_column_count(m_stmt); }
+    Celula::Tipo tipo(int col) const override
+    {
+        switch (sqlite3_column_type(m_stmt, col)) {
+        case SQLITE_INTEGER: return Celula::Inteiro;
+        case SQLITE_FLOAT: return Celula::Real;
+        case SQLITE_TEXT: case SQLITE_BLOB: return Celula::Texto;
+        default: return Celula::Nulo;
+        }
+    }
+    std::int64_t inteiro(int col) const override { return sqlite3_column_int64(m_stmt, col); }
+    double real(int col) const override { return sqlite3_column_double(m_stmt, col); }
+    std::string_view texto(int col) const override
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+        return {p ? p : "", size_t(sqlite3_column_bytes(m_stmt, col))};
+    }
+    QString nomeColuna(int col) const override { return q(sqlite3_column_name(m_stmt, col)); }
+    QString tipoDeclarado(int col) const override { return q(sqlite3_column_decltype(m_stmt, col)); }
+    QString tabelaOrigem(int col) const override { return q(sqlite3_column_table_name(m_stmt, col)); }
+    QString colunaOrigem(int col) const override { return q(sqlite3_column_origin_name(m_stmt, col)); }
+    QString bancoOrigem(int col) const override { return q(sqlite3_column_database_name(m_stmt, col)); }
+
+private:
+    static QString q(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
+    void verifica(int rc) const;
+    const ConexaoSqlite *m_con;
+    sqlite3_stmt *m_stmt;
+};
+
+class ConexaoSqlite final : public Conexao {
+public:
+    ConexaoSqlite(const QString &arquivoPrincipal, ErrosMotor &erros);
+    ~ConexaoSqlite() override;
+
+    void executa(const QString &sql) override;
+    std::int64_t alteracoes() const override { return sqlite3_changes64(m_db); }
+    std::int64_t ultimaIdentidade() const override { return sqlite3_last_insert_rowid(m_db); }
+    bool emTransacao() const override { return !sqlite3_get_autocommit(m_db); }
+    void anexa(const QString &arquivo, const QString &esquema, bool somenteLeitura, bool criar) override;
+    void desanexa(const QString &esquema) override;
+    std::int64_t versaoEsquema(const QString &esquema) override;
+    bool existeTabela(const QString &esquema, const QString &nomeExato) override;
+    QStringList nomesTabelas(const QString &esquema) override;
+    std::shared_ptr<InfoTabela> estruturaTabela(const QString &esquema, const QString &nome) override;
+
+    QString funcao(const QString &nomeJet) const override;
+    QString semCaixa(const QString &operando) const override { return u'(' + operando + QStringLiteral(" COLLATE NOCASE)"); }
+    QString identidadeDaLinha() const override { return QStringLiteral("rowid"); }
+    void tipoJetDe(const QString &declarado, int *tipoJet, int *tamanho) const override;
+    QString ignorandoDuplicatas(const QString &sql) const override;
+    QString sqlProximoNumero(const QString &esquema, const InfoTabela &t, const InfoCampo &f) const override;
+    QString ddlCatalogo(const QString &esquema) const override;
+    QString ddlColuna(const InfoCampo &c, bool chaveDaLinha) const override;
+    QString ddlIndice(const QString &esquema, const QString &nome, const QString &tabela, const QStringList &colunas,
+                      bool unico) const override;
+    QString ddlRemoveIndice(const QString &esquema, const QString &nome) const override;
+    QStringList ddlGatilhosValidacao(const QString &esquema, const InfoTabela &t) const override;
+    QStringList ddlRemoveGatilhosValidacao(const QString &esquema, const QString &tabela) const override;
+    QStringList ddlGatilhosRelacao(const QString &esquema, const InfoRelacao &r) const override;
+    QStringList ddlRemoveGatilhosRelacao(const QString &esquema, const QString &relacao) const override;
+
+    [[noreturn]] void falha(int rc) const;            // raises the current error as DaoError
+
+protected:
+    std::unique_ptr<Instrucao> compila(const QString &sql, bool cache) override;
+
+private:
+    static QString tipoDeclaradoDe(int tipoJet, int tamanho);
+    sqlite3 *m_db = nullptr;
+};
 
 // ---- statements ---------------------------------------------------------------------------
 
-Comando::Comando(Comando &&o) noexcept
-    : m_con(o.m_con), m_stmt(o.m_stmt), m_chave(std::move(o.m_chave))
-{
-    o.m_stmt = nullptr;
-}
-
-Comando &Comando::operator=(Comando &&o) noexcept
-{
-    if (this != &o) {
-        devolve();
-        m_con = o.m_con;
-        m_stmt = o.m_stmt;
-        m_chave = std::move(o.m_chave);
-        o.m_stmt = nullptr;
-    }
-    return *this;
-}
-
-Comando::~Comando() { devolve(); }
-
-void Comando::devolve()
-{
-    if (!m_stmt)
-        return;
-    if (m_chave.isEmpty()) {
-        sqlite3_finalize(m_stmt);
-    } else {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-        m_con->devolve(m_chave, m_stmt);
-    }
-    m_stmt = nullptr;
-}
-
-void Comando::verifica(int rc) const
+void InstrucaoSqlite::verifica(int rc) const
 {
     if (rc != SQLITE_OK)
         m_con->falha(rc);
 }
 
-void Comando::ligaNulo(int i) { verifica(sqlite3_bind_null(m_stmt, i)); }
-void Comando::ligaInteiro(int i, std::int64_t v) { verifica(sqlite3_bind_int64(m_stmt, i, v)); }
-void Comando::ligaReal(int i, double v) { verifica(sqlite3_bind_double(m_stmt, i, v)); }
-
-void Comando::ligaTexto(int i, std::string_view utf8)
-{
-    verifica(sqlite3_bind_text(m_stmt, i, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT));
-}
-
-void Comando::ligaTexto(int i, const QString &v)
-{
-    const QByteArray u = v.toUtf8();
-    ligaTexto(i, std::string_view(u.constData(), size_t(u.size())));
-}
-
-void Comando::liga(int i, const rt::Variant &v)
-{
-    switch (v.type()) {
-    case rt::Variant::Empty:
-    case rt::Variant::Null:
-    case rt::Variant::Object:
-        ligaNulo(i);
-        break;
-    case rt::Variant::Boolean:
-        ligaInteiro(i, v.toBool() ? -1 : 0);
-        break;
-    case rt::Variant::Byte:
-    case rt::Variant::Integer:
-    case rt::Variant::Long:
-        ligaInteiro(i, v.toLong());
-        break;
-    case rt::Variant::Currency: {
-        const std::int64_t raw = v.toCurrency().raw();
-        if (raw % rt::Currency::Scale == 0)
-            ligaInteiro(i, raw / rt::Currency::Scale);
-        else
-            ligaReal(i, double(raw) / rt::Currency::Scale);
-        break;
-    }
-    case rt::Variant::Single:
-    case rt::Variant::Double:
-        ligaReal(i, v.toDouble());
-        break;
-    case rt::Variant::Date:
-        ligaReal(i, v.toDate().serial());
-        break;
-    case rt::Variant::String:
-        ligaTexto(i, v.toString());
-        break;
-    }
-}
-
-void Comando::ligaCelula(int i, const Celula &c, const Linhas &origem)
-{
-    switch (c.tipo) {
-    case Celula::Nulo: ligaNulo(i); break;
-    case Celula::Inteiro: ligaInteiro(i, c.inteiro); break;
-    case Celula::Real: ligaReal(i, c.real); break;
-    case Celula::Texto: ligaTexto(i, origem.texto(c)); break;
-    }
-}
-
-int Comando::parametros() const { return sqlite3_bind_parameter_count(m_stmt); }
-
-bool Comando::passo()
+bool InstrucaoSqlite::passo()
 {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
@@ -173,74 +148,7 @@ bool Comando::passo()
     }
 }
 
-void Comando::reinicia()
-{
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
-}
-
-void Comando::recomeca() { sqlite3_reset(m_stmt); }
-
-int Comando::colunas() const { return sqlite3_column_count(m_stmt); }
-
-Celula::Tipo Comando::tipo(int col) const
-{
-    switch (sqlite3_column_type(m_stmt, col)) {
-    case SQLITE_INTEGER: return Celula::Inteiro;
-    case SQLITE_FLOAT: return Celula::Real;
-    case SQLITE_TEXT: case SQLITE_BLOB: return Celula::Texto;
-    default: return Celula::Nulo;
-    }
-}
-
-std::int64_t Comando::inteiro(int col) const { return sqlite3_column_int64(m_stmt, col); }
-double Comando::real(int col) const { return sqlite3_column_double(m_stmt, col); }
-
-std::string_view Comando::texto(int col) const
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
-    return {p ? p : "", size_t(sqlite3_column_bytes(m_stmt, col))};
-}
-
-rt::Variant Comando::valor(int col) const
-{
-    switch (tipo(col)) {
-    case Celula::Inteiro: return rt::Variant(std::int64_t(inteiro(col)));
-    case Celula::Real: return rt::Variant(real(col));
-    case Celula::Texto: {
-        const std::string_view t = texto(col);
-        return rt::Variant(QString::fromUtf8(t.data(), qsizetype(t.size())));
-    }
-    default: return rt::Variant::null();
-    }
-}
-
-void Comando::copia(Linhas &linhas, size_t linha, int primeira, int n, int destino) const
-{
-    for (int k = 0; k < n; ++k) {
-        const int col = primeira + k;
-        Celula &c = linhas.linha(linha)[destino + k];
-        switch (tipo(col)) {
-        case Celula::Inteiro: c.tipo = Celula::Inteiro; c.inteiro = inteiro(col); break;
-        case Celula::Real: c.tipo = Celula::Real; c.real = real(col); break;
-        case Celula::Texto: linhas.defineTexto(c, texto(col)); break;
-        default: c.tipo = Celula::Nulo; break;
-        }
-    }
-}
-
-static QString q(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
-
-QString Comando::nomeColuna(int col) const { return q(sqlite3_column_name(m_stmt, col)); }
-QString Comando::tipoDeclarado(int col) const { return q(sqlite3_column_decltype(m_stmt, col)); }
-QString Comando::tabelaOrigem(int col) const { return q(sqlite3_column_table_name(m_stmt, col)); }
-QString Comando::colunaOrigem(int col) const { return q(sqlite3_column_origin_name(m_stmt, col)); }
-QString Comando::bancoOrigem(int col) const { return q(sqlite3_column_database_name(m_stmt, col)); }
-QString Comando::sql() const { return q(sqlite3_sql(m_stmt)); }
-
 // ---- the engine's functions inside SQL -------------------------------------------------------
-
-namespace {
 
 QString argTexto(sqlite3_value *v)
 {
@@ -498,11 +406,10 @@ void removeSuperJournaisOrfaos(const QString &arquivoPrincipal)
     }
 }
 
-} // namespace
 
 // ---- connection -----------------------------------------------------------------------------
 
-Conexao::Conexao(const QString &arquivoPrincipal)
+ConexaoSqlite::ConexaoSqlite(const QString &arquivoPrincipal, ErrosMotor &erros) : Conexao(erros)
 {
     QDir().mkpath(QFileInfo(arquivoPrincipal).absolutePath());
     removeSuperJournaisOrfaos(arquivoPrincipal);
@@ -513,8 +420,7 @@ Conexao::Conexao(const QString &arquivoPrincipal)
         const DaoError e = erroDe(m_db, rc);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        registraErro(e);
-        throw e;
+        lanca(e);
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 3000);
@@ -525,68 +431,33 @@ Conexao::Conexao(const QString &arquivoPrincipal)
                            "PRAGMA foreign_keys=ON; PRAGMA recursive_triggers=OFF;"));
 }
 
-Conexao::~Conexao()
+ConexaoSqlite::~ConexaoSqlite()
 {
     esvaziaCache();
     sqlite3_close_v2(m_db);
 }
 
-void Conexao::falha(int rc) const
-{
-    DaoError e = erroDe(m_db, rc);
-    registraErro(e);
-    throw e;
-}
+void ConexaoSqlite::falha(int rc) const { lanca(erroDe(m_db, rc)); }
 
-Comando Conexao::prepara(const QString &sql)
-{
-    auto it = m_cache.find(sql);
-    if (it != m_cache.end() && !it->empty()) {
-        sqlite3_stmt *s = it->back();
-        it->pop_back();
-        return Comando(this, s, sql);
-    }
-    return Comando(this, compila(sql, SQLITE_PREPARE_PERSISTENT), sql);
-}
-
-Comando Conexao::preparaAvulso(const QString &sql)
-{
-    return Comando(this, compila(sql, 0), QString());
-}
-
-sqlite3_stmt *Conexao::compila(const QString &sql, unsigned opcoes)
+std::unique_ptr<Instrucao> ConexaoSqlite::compila(const QString &sql, bool cache)
 {
     const QByteArray u = sql.toUtf8();
     sqlite3_stmt *s = nullptr;
     const char *resto = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, u.constData(), int(u.size()), opcoes, &s, &resto);
+    const int rc = sqlite3_prepare_v3(m_db, u.constData(), int(u.size()), cache ? SQLITE_PREPARE_PERSISTENT : 0, &s, &resto);
     if (rc != SQLITE_OK)
         falha(rc);
     if (!s) // only blanks or comments
         lanca(ErrSintaxeExpressao, sql);
+    auto instrucao = std::make_unique<InstrucaoSqlite>(this, s);
     // One statement per command: a second one would be silently left out.
     for (const char *p = resto; p && p < u.constData() + u.size(); ++p)
-        if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') {
-            sqlite3_finalize(s);
+        if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';')
             lanca(ErrTextoAposInstrucao);
-        }
-    return s;
+    return instrucao;
 }
 
-void Conexao::devolve(const QString &chave, sqlite3_stmt *s)
-{
-    m_cache[chave].push_back(s);
-}
-
-void Conexao::esvaziaCache()
-{
-    for (auto &lista : m_cache)
-        for (sqlite3_stmt *s : lista)
-            sqlite3_finalize(s);
-    m_cache.clear();
-}
-
-void Conexao::executa(const QString &sql)
+void ConexaoSqlite::executa(const QString &sql)
 {
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_exec(m_db, u.constData(), nullptr, nullptr, nullptr);
@@ -594,11 +465,7 @@ void Conexao::executa(const QString &sql)
         falha(rc);
 }
 
-std::int64_t Conexao::alteracoes() const { return sqlite3_changes64(m_db); }
-std::int64_t Conexao::ultimoRowid() const { return sqlite3_last_insert_rowid(m_db); }
-bool Conexao::emTransacao() const { return !sqlite3_get_autocommit(m_db); }
-
-void Conexao::anexa(const QString &arquivo, const QString &esquema, bool somenteLeitura, bool criar)
+void ConexaoSqlite::anexa(const QString &arquivo, const QString &esquema, bool somenteLeitura, bool criar)
 {
     const QString uri = QStringLiteral("file:")
         + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(arquivo).absoluteFilePath(), "/"))
@@ -623,14 +490,330 @@ void Conexao::anexa(const QString &arquivo, const QString &esquema, bool somente
     }
 }
 
-void Conexao::desanexa(const QString &esquema)
+void ConexaoSqlite::desanexa(const QString &esquema)
 {
     esvaziaCache();
     Comando c = prepara(QStringLiteral("DETACH DATABASE ") + citaNome(esquema));
     c.executa();
 }
 
+// ---- what the store knows of the tables ------------------------------------------------------
+
+std::int64_t ConexaoSqlite::versaoEsquema(const QString &esquema)
+{
+    Comando c = prepara(QStringLiteral("PRAGMA %1.schema_version").arg(citaNome(esquema)));
+    c.passo();
+    return c.inteiro(0);
+}
+
+bool ConexaoSqlite::existeTabela(const QString &esquema, const QString &nomeExato)
+{
+    Comando c = prepara(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ?1").arg(citaNome(esquema)));
+    c.ligaTexto(1, nomeExato);
+    c.passo();
+    return c.inteiro(0) > 0;
+}
+
+QStringList ConexaoSqlite::nomesTabelas(const QString &esquema)
+{
+    Comando c = prepara(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' "
+                                       "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name")
+                            .arg(citaNome(esquema)));
+    QStringList r;
+    while (c.passo())
+        r << c.valor(0).toString();
+    return r;
+}
+
+std::shared_ptr<InfoTabela> ConexaoSqlite::estruturaTabela(const QString &esquema, const QString &nome)
+{
+    auto info = std::make_shared<InfoTabela>();
+    {
+        Comando c = prepara(QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
+                                .arg(citaNome(esquema)));
+        c.ligaTexto(1, nome);
+        if (!c.passo())
+            return nullptr;
+        info->nome = c.valor(0).toString();
+        info->autoIncremento = c.valor(1).toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    }
+    {
+        Comando c = prepara(QStringLiteral("SELECT cid, name, type, dflt_value, pk FROM pragma_table_info(?1, ?2) ORDER BY cid"));
+        c.ligaTexto(1, info->nome);
+        c.ligaTexto(2, esquema);
+        int chaves = 0;
+        while (c.passo()) {
+            InfoCampo f;
+            f.posicao = int(c.inteiro(0));
+            f.nome = c.valor(1).toString();
+            const QString tipo = c.valor(2).toString();
+            tipoJetDe(tipo, &f.tipo, &f.tamanho);
+            if (c.tipo(3) != Celula::Nulo)
+                f.padrao = c.valor(3).toString();
+            if (c.inteiro(4) > 0) {
+                ++chaves;
+                f.chaveDaLinha = tipo.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            }
+            info->campos.push_back(f);
+        }
+        // Only a primary key of one INTEGER column is the row identity itself.
+        if (chaves > 1)
+            for (InfoCampo &f : info->campos)
+                f.chaveDaLinha = false;
+    }
+    {
+        Comando c = prepara(QStringLiteral("SELECT name FROM pragma_index_list(?1, ?2)"));
+        c.ligaTexto(1, info->nome);
+        c.ligaTexto(2, esquema);
+        while (c.passo()) {
+            InfoIndice ix;
+            ix.nomeInterno = c.valor(0).toString();
+            info->indices.push_back(ix);
+        }
+    }
+    for (InfoIndice &ix : info->indices) {
+        Comando c = prepara(QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"));
+        c.ligaTexto(1, ix.nomeInterno);
+        c.ligaTexto(2, esquema);
+        while (c.passo())
+            ix.campos << c.valor(0).toString();
+    }
+    return info;
+}
+
 // ---- dialect ----------------------------------------------------------------------------------
+
+QString ConexaoSqlite::funcao(const QString &nomeJet) const
+{
+    struct F { const char *jet; const char *sql; };
+    static const F mapa[] = {
+        {"IIf", "iif"}, {"Len", "length"}, {"Str", "jet_str"}, {"Val", "jet_val"},
+        {"Left", "jet_left"}, {"Right", "jet_right"}, {"Mid", "substr"}, {"Nz", "jet_nz"},
+        {"Int", "jet_int"}, {"Fix", "jet_fix"}, {"CLng", "jet_clng"}, {"CInt", "jet_clng"},
+        {"CDbl", "jet_cdbl"}, {"CSng", "jet_cdbl"}, {"CCur", "jet_ccur"}, {"CStr", "jet_cstr"},
+        {"UCase", "jet_ucase"}, {"LCase", "jet_lcase"}, {"Date", "jet_date"}, {"Now", "jet_now"},
+        {"Year", "jet_year"}, {"Month", "jet_month"}, {"Day", "jet_day"}, {"IsNull", "jet_isnull"}, {"LTrim", "ltrim"},
+        {"RTrim", "rtrim"}, {"Trim", "trim"}, {"InStr", "instr"}, {"Abs", "abs"}, {"Sgn", "sign"},
+        {"Count", "count"}, {"Sum", "sum"}, {"Avg", "avg"}, {"Min", "min"}, {"Max", "max"},
+    };
+    for (const F &f : mapa)
+        if (nomeJet.compare(QLatin1String(f.jet), Qt::CaseInsensitive) == 0)
+            return QLatin1String(f.sql);
+    return {};
+}
+
+QString ConexaoSqlite::ignorandoDuplicatas(const QString &sql) const
+{
+    // "INSERT ..." or "UPDATE ...": the conflict clause follows the verb.
+    return sql.left(6) + QStringLiteral(" OR IGNORE") + sql.mid(6);
+}
+
+QString ConexaoSqlite::sqlProximoNumero(const QString &esquema, const InfoTabela &t, const InfoCampo &f) const
+{
+    const QString tabela = nomeQualificado(esquema, t.nome);
+    if (!f.chaveDaLinha)
+        return QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(citaNome(f.nome), tabela);
+    // A table that never reuses numbers remembers its highest one even after that row is gone.
+    if (t.autoIncremento)
+        return QStringLiteral("SELECT max(coalesce((SELECT seq FROM %1.sqlite_sequence WHERE name = ?1), 0), "
+                              "coalesce((SELECT max(rowid) FROM %2), 0)) + 1").arg(citaNome(esquema), tabela);
+    return QStringLiteral("SELECT coalesce(max(rowid), 0) + 1 FROM %1").arg(tabela);
+}
+
+QString ConexaoSqlite::ddlIndice(const QString &esquema, const QString &nome, const QString &tabela,
+                                 const QStringList &colunas, bool unico) const
+{
+    QStringList cols;
+    for (const QString &c : colunas)
+        cols << citaNome(c);
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(unico ? QStringLiteral("UNIQUE ") : QString(), nomeQualificado(esquema, nome), citaNome(tabela), cols.join(u','));
+}
+
+QString ConexaoSqlite::ddlRemoveIndice(const QString &esquema, const QString &nome) const
+{
+    return QStringLiteral("DROP INDEX ") + nomeQualificado(esquema, nome);
+}
+
+QString ConexaoSqlite::tipoDeclaradoDe(int tipoJet, int tamanho)
+{
+    switch (tipoJet) {
+    case 1: return QStringLiteral("BIT");
+    case 2: return QStringLiteral("TINYINT");
+    case 3: return QStringLiteral("SMALLINT");
+    case 4: return QStringLiteral("INTEGER");
+    case 5: return QStringLiteral("CURRENCY");
+    case 6: return QStringLiteral("FLOAT");
+    case 7: return QStringLiteral("DOUBLE");
+    case 8: return QStringLiteral("DATETIME");
+    case 10: return QStringLiteral("VARCHAR(%1)").arg(tamanho > 0 ? tamanho : 50);
+    case 12: return QStringLiteral("LONGTEXT");
+    case 22: return QStringLiteral("TIME");
+    default: return {};
+    }
+}
+
+void ConexaoSqlite::tipoJetDe(const QString &declarado, int *tipoJet, int *tamanho) const
+{
+    const QString d = declarado.trimmed().toUpper();
+    struct M { const char *nome; int tipo; };
+    static const M mapa[] = {
+        {"BIT", 1}, {"BOOLEAN", 1}, {"TINYINT", 2}, {"SMALLINT", 3}, {"INTEGER", 4}, {"INT", 4},
+        {"CURRENCY", 5}, {"FLOAT", 6}, {"DOUBLE", 7}, {"REAL", 7}, {"DATETIME", 8}, {"DATE", 8},
+        {"LONGTEXT", 12}, {"TEXT", 12}, {"TIME", 22},
+    };
+    *tamanho = 0;
+    if (d.startsWith(QLatin1String("VARCHAR"))) {
+        *tipoJet = 10;
+        const int a = d.indexOf(u'('), b = d.indexOf(u')');
+        *tamanho = a > 0 && b > a ? d.mid(a + 1, b - a - 1).toInt() : 255;
+        return;
+    }
+    for (const M &m : mapa)
+        if (d == QLatin1String(m.nome)) {
+            *tipoJet = m.tipo;
+            *tamanho = tamanhoPadrao(m.tipo);
+            return;
+        }
+    *tipoJet = d.isEmpty() ? 0 : d.contains(QLatin1String("INT")) ? 4
+             : d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) ? 12 : 7;
+    *tamanho = tamanhoPadrao(*tipoJet);
+}
+// ---- schema statements -----------------------------------------------------------------------
+
+QString ConexaoSqlite::ddlCatalogo(const QString &esquema) const
+{
+    const QString e = citaNome(esquema);
+    return QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS %1.dao_campos(tabela TEXT COLLATE NOCASE NOT NULL, "
+               "campo TEXT COLLATE NOCASE NOT NULL, atributos INTEGER, regra TEXT, texto_regra TEXT, "
+               "permite_vazio INTEGER, requerido INTEGER, padrao TEXT, posicao INTEGER, PRIMARY KEY(tabela, campo)); "
+               "CREATE TABLE IF NOT EXISTS %1.dao_relacoes(nome TEXT COLLATE NOCASE PRIMARY KEY, "
+               "tabela TEXT COLLATE NOCASE, estrangeira TEXT COLLATE NOCASE, atributos INTEGER, campos TEXT, estrangeiros TEXT);")
+        .arg(e);
+}
+
+QString ConexaoSqlite::ddlColuna(const InfoCampo &c, bool chaveDaLinha) const
+{
+    QString d = citaNome(c.nome) + u' '
+        + (chaveDaLinha ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : tipoDeclaradoDe(c.tipo, c.tamanho));
+    if (tipoTexto(c.tipo))
+        d += QStringLiteral(" COLLATE NOCASE");
+    // Constant defaults only; Date() and Now() are filled in by AddNew.
+    const rt::Variant &v = c.valorPadrao;
+    if (v.isEmpty() || v.isNull() || c.padrao.contains(u'('))
+        return d;
+    switch (v.type()) {
+    case rt::Variant::Boolean: d += v.toBool() ? QStringLiteral(" DEFAULT -1") : QStringLiteral(" DEFAULT 0"); break;
+    case rt::Variant::String: d += QStringLiteral(" DEFAULT ") + citaTexto(v.toString()); break;
+    case rt::Variant::Date: d += QStringLiteral(" DEFAULT ") + QString::number(v.toDate().serial(), 'g', 17); break;
+    default: d += QStringLiteral(" DEFAULT ") + QString::number(v.toDouble(), 'g', 17); break;
+    }
+    return d;
+}
+
+QString levanta(int numero, const QString &descricao)
+{
+    return QStringLiteral("SELECT RAISE(ABORT, %1)").arg(citaTexto(mensagemGatilho(numero, descricao)));
+}
+
+QString nomeGatilho(const QString &esquema, const QString &nome)
+{
+    return citaNome(esquema) + u'.' + citaNome(nome);
+}
+
+QStringList ConexaoSqlite::ddlRemoveGatilhosValidacao(const QString &esquema, const QString &tabela) const
+{
+    return {QStringLiteral("DROP TRIGGER IF EXISTS ") + nomeGatilho(esquema, QStringLiteral("V|%1|i").arg(tabela)),
+            QStringLiteral("DROP TRIGGER IF EXISTS ") + nomeGatilho(esquema, QStringLiteral("V|%1|u").arg(tabela))};
+}
+
+QStringList ConexaoSqlite::ddlGatilhosValidacao(const QString &esquema, const InfoTabela &t) const
+{
+    QStringList verificacoes;
+    QStringList chavePrimaria;
+    for (const InfoIndice &ix : t.indices)
+        if (ix.primario)
+            chavePrimaria << ix.campos;
+    for (const InfoCampo &c : t.campos) {
+        // Names are spliced by concatenation only: a name may hold "%1" itself.
+        const QString col = QStringLiteral("NEW.") + citaNome(c.nome);
+        const QString ref = t.nome + u'.' + c.nome;
+        if (c.tipo == 10 && c.tamanho > 0)
+            verificacoes << levanta(ErrCampoPequeno, descricaoErroMotor(ErrCampoPequeno))
+                                + QStringLiteral(" WHERE length(") + col + QStringLiteral(") > ") + QString::number(c.tamanho);
+        if (tipoTexto(c.tipo) && !c.permiteVazio)
+            verificacoes << levanta(ErrTamanhoZero, descricaoErroMotor(ErrTamanhoZero, ref)) + QStringLiteral(" WHERE ") + col + QStringLiteral(" = ''");
+        if (c.requerido)
+            verificacoes << levanta(ErrCampoRequerido, descricaoErroMotor(ErrCampoRequerido, ref)) + QStringLiteral(" WHERE ") + col + QStringLiteral(" IS NULL");
+        if (chavePrimaria.contains(c.nome, Qt::CaseInsensitive) && !c.chaveDaLinha)
+            verificacoes << levanta(ErrNuloNaChave, descricaoErroMotor(ErrNuloNaChave)) + QStringLiteral(" WHERE ") + col + QStringLiteral(" IS NULL");
+        if (!c.regra.trimmed().isEmpty()) {
+            const QString texto = !c.textoRegra.isEmpty() ? c.textoRegra : descricaoErroMotor(ErrRegraValidacao, c.regra, ref);
+            verificacoes << levanta(ErrRegraValidacao, texto) + QStringLiteral(" WHERE (") + traduzRegraJet(*this, c.regra, col) + QStringLiteral(") = 0");
+        }
+    }
+    QStringList r = ddlRemoveGatilhosValidacao(esquema, t.nome);
+    if (verificacoes.isEmpty())
+        return r;
+    const QString corpo = QStringLiteral(" BEGIN ") + verificacoes.join(QStringLiteral("; ")) + QStringLiteral("; END");
+    r << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2").arg(nomeGatilho(esquema, QStringLiteral("V|%1|i").arg(t.nome)), citaNome(t.nome)) + corpo
+      << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2").arg(nomeGatilho(esquema, QStringLiteral("V|%1|u").arg(t.nome)), citaNome(t.nome)) + corpo;
+    return r;
+}
+
+QStringList ConexaoSqlite::ddlRemoveGatilhosRelacao(const QString &esquema, const QString &relacao) const
+{
+    QStringList r;
+    for (const char *sufixo : {"fi", "fu", "pd", "pu"})
+        r << QStringLiteral("DROP TRIGGER IF EXISTS ") + nomeGatilho(esquema, QStringLiteral("R|%1|%2").arg(relacao, QLatin1String(sufixo)));
+    return r;
+}
+
+QStringList ConexaoSqlite::ddlGatilhosRelacao(const QString &esquema, const InfoRelacao &rel) const
+{
+    QStringList r = ddlRemoveGatilhosRelacao(esquema, rel.nome);
+    if (rel.atributos & 2) // not enforced
+        return r;
+    const QString p = citaNome(rel.tabela), f = citaNome(rel.estrangeira);
+    QStringList naoNulos, pai, filhos, cascata, mudou, colsP, colsF;
+    for (int k = 0; k < rel.campos.size(); ++k) {
+        const QString pk = citaNome(rel.campos[k]), fk = citaNome(rel.estrangeiros.value(k));
+        naoNulos << QStringLiteral("NEW.%1 IS NOT NULL").arg(fk);
+        pai << QStringLiteral("%1.%2 = NEW.%3").arg(p, pk, fk);
+        filhos << QStringLiteral("%1.%2 = OLD.%3").arg(f, fk, pk);
+        cascata << QStringLiteral("%1 = NEW.%2").arg(fk, pk);
+        mudou << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(pk);
+        colsP << pk;
+        colsF << fk;
+    }
+    const QString nome = rel.nome;
+    auto gatilho = [&](const char *sufixo) { return nomeGatilho(esquema, QStringLiteral("R|%1|%2").arg(nome, QLatin1String(sufixo))); };
+    const QString semPai = QStringLiteral("%1 AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3)")
+                               .arg(naoNulos.join(QStringLiteral(" AND ")), p, pai.join(QStringLiteral(" AND ")));
+    const QString erroPai = levanta(ErrRelacionadoNecessario, descricaoErroMotor(ErrRelacionadoNecessario, rel.tabela));
+    const QString temFilhos = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(f, filhos.join(QStringLiteral(" AND ")));
+    const QString erroFilhos = levanta(ErrRelacionadosExistem, descricaoErroMotor(ErrRelacionadosExistem, rel.estrangeira));
+    const QString chaveMudou = u'(' + mudou.join(QStringLiteral(" OR ")) + u')';
+    const QString ondeFilhos = filhos.join(QStringLiteral(" AND ")).replace(f + u'.', QString());
+
+    r << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN %3 BEGIN %4; END").arg(gatilho("fi"), f, semPai, erroPai)
+      << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN %4 BEGIN %5; END")
+             .arg(gatilho("fu"), colsF.join(u','), f, semPai, erroPai);
+    if (rel.atributos & 4096)
+        r << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4; END").arg(gatilho("pd"), p, f, ondeFilhos);
+    else
+        r << QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 WHEN %3 BEGIN %4; END").arg(gatilho("pd"), p, temFilhos, erroFilhos);
+    if (rel.atributos & 256)
+        r << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN UPDATE %5 SET %6 WHERE %7; END")
+                 .arg(gatilho("pu"), colsP.join(u','), p, chaveMudou, f, cascata.join(u','), ondeFilhos);
+    else
+        r << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN %4 AND %5 BEGIN %6; END")
+                 .arg(gatilho("pu"), colsP.join(u','), p, chaveMudou, temFilhos, erroFilhos);
+    return r;
+}
+
+} // namespace
 
 namespace {
 
@@ -701,226 +884,9 @@ bool comparaLike(const QString &padrao, const QString &texto)
         ++p;
     return p == pf;
 }
-
-QString citaNome(const QString &nome)
+std::unique_ptr<Conexao> criaConexaoSqlite(const QString &arquivoPrincipal, ErrosMotor &erros)
 {
-    QString r = nome;
-    r.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + r + u'"';
-}
-
-QString citaTexto(const QString &texto)
-{
-    QString r = texto;
-    r.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + r + u'\'';
-}
-
-QString nomeQualificado(const QString &esquema, const QString &tabela)
-{
-    return citaNome(esquema) + u'.' + citaNome(tabela);
-}
-
-QString tipoDeclaradoDe(int tipoJet, int tamanho)
-{
-    switch (tipoJet) {
-    case 1: return QStringLiteral("BIT");
-    case 2: return QStringLiteral("TINYINT");
-    case 3: return QStringLiteral("SMALLINT");
-    case 4: return QStringLiteral("INTEGER");
-    case 5: return QStringLiteral("CURRENCY");
-    case 6: return QStringLiteral("FLOAT");
-    case 7: return QStringLiteral("DOUBLE");
-    case 8: return QStringLiteral("DATETIME");
-    case 10: return QStringLiteral("VARCHAR(%1)").arg(tamanho > 0 ? tamanho : 50);
-    case 12: return QStringLiteral("LONGTEXT");
-    case 22: return QStringLiteral("TIME");
-    default: return {};
-    }
-}
-
-void tipoJetDe(const QString &declarado, int *tipoJet, int *tamanho)
-{
-    const QString d = declarado.trimmed().toUpper();
-    struct M { const char *nome; int tipo; };
-    static const M mapa[] = {
-        {"BIT", 1}, {"BOOLEAN", 1}, {"TINYINT", 2}, {"SMALLINT", 3}, {"INTEGER", 4}, {"INT", 4},
-        {"CURRENCY", 5}, {"FLOAT", 6}, {"DOUBLE", 7}, {"REAL", 7}, {"DATETIME", 8}, {"DATE", 8},
-        {"LONGTEXT", 12}, {"TEXT", 12}, {"TIME", 22},
-    };
-    *tamanho = 0;
-    if (d.startsWith(QLatin1String("VARCHAR"))) {
-        *tipoJet = 10;
-        const int a = d.indexOf(u'('), b = d.indexOf(u')');
-        *tamanho = a > 0 && b > a ? d.mid(a + 1, b - a - 1).toInt() : 255;
-        return;
-    }
-    for (const M &m : mapa)
-        if (d == QLatin1String(m.nome)) {
-            *tipoJet = m.tipo;
-            *tamanho = tamanhoPadrao(m.tipo);
-            return;
-        }
-    *tipoJet = d.isEmpty() ? 0 : d.contains(QLatin1String("INT")) ? 4
-             : d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) ? 12 : 7;
-    *tamanho = tamanhoPadrao(*tipoJet);
-}
-
-bool tipoTexto(int tipoJet) { return tipoJet == 10 || tipoJet == 12; }
-
-int tamanhoPadrao(int tipoJet)
-{
-    switch (tipoJet) {
-    case 1: case 2: return 1;
-    case 3: return 2;
-    case 4: case 6: return 4;
-    case 5: case 7: case 8: case 22: return 8;
-    case 10: return 50;
-    default: return 0;
-    }
-}
-
-QString mensagemGatilho(int numero, const QString &descricao)
-{
-    return QStringLiteral("dao:") + QString::number(numero) + u':' + descricao;
-}
-
-// ---- schema statements -----------------------------------------------------------------------
-
-QString ddlCatalogo(const QString &esquema)
-{
-    const QString e = citaNome(esquema);
-    return QStringLiteral(
-               "CREATE TABLE IF NOT EXISTS %1.dao_campos(tabela TEXT COLLATE NOCASE NOT NULL, "
-               "campo TEXT COLLATE NOCASE NOT NULL, atributos INTEGER, regra TEXT, texto_regra TEXT, "
-               "permite_vazio INTEGER, requerido INTEGER, padrao TEXT, posicao INTEGER, PRIMARY KEY(tabela, campo)); "
-               "CREATE TABLE IF NOT EXISTS %1.dao_relacoes(nome TEXT COLLATE NOCASE PRIMARY KEY, "
-               "tabela TEXT COLLATE NOCASE, estrangeira TEXT COLLATE NOCASE, atributos INTEGER, campos TEXT, estrangeiros TEXT);")
-        .arg(e);
-}
-
-QString ddlColuna(const InfoCampo &c, bool chaveDaLinha)
-{
-    QString d = citaNome(c.nome) + u' '
-        + (chaveDaLinha ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : tipoDeclaradoDe(c.tipo, c.tamanho));
-    if (tipoTexto(c.tipo))
-        d += QStringLiteral(" COLLATE NOCASE");
-    // Constant defaults only; Date() and Now() are filled in by AddNew.
-    const rt::Variant &v = c.valorPadrao;
-    if (v.isEmpty() || v.isNull() || c.padrao.contains(u'('))
-        return d;
-    switch (v.type()) {
-    case rt::Variant::Boolean: d += v.toBool() ? QStringLiteral(" DEFAULT -1") : QStringLiteral(" DEFAULT 0"); break;
-    case rt::Variant::String: d += QStringLiteral(" DEFAULT ") + citaTexto(v.toString()); break;
-    case rt::Variant::Date: d += QStringLiteral(" DEFAULT ") + QString::number(v.toDate().serial(), 'g', 17); break;
-    default: d += QStringLiteral(" DEFAULT ") + QString::number(v.toDouble(), 'g', 17); break;
-    }
-    return d;
-}
-
-namespace {
-
-QString levanta(int numero, const QString &descricao)
-{
-    return QStringLiteral("SELECT RAISE(ABORT, %1)").arg(citaTexto(mensagemGatilho(numero, descricao)));
-}
-
-QString nomeGatilho(const QString &esquema, const QString &nome)
-{
-    return citaNome(esquema) + u'.' + citaNome(nome);
-}
-
-} // namespace
-
-QStringList ddlRemoveGatilhosValidacao(const QString &esquema, const QString &tabela)
-{
-    return {QStringLiteral("DROP TRIGGER IF EXISTS ") + nomeGatilho(esquema, QStringLiteral("V|%1|i").arg(tabela)),
-            QStringLiteral("DROP TRIGGER IF EXISTS ") + nomeGatilho(esquema, QStringLiteral("V|%1|u").arg(tabela))};
-}
-
-QStringList ddlGatilhosValidacao(const QString &esquema, const InfoTabela &t)
-{
-    QStringList verificacoes;
-    QStringList chavePrimaria;
-    for (const InfoIndice &ix : t.indices)
-        if (ix.primario)
-            chavePrimaria << ix.campos;
-    for (const InfoCampo &c : t.campos) {
-        // Names are spliced by concatenation only: a name may hold "%1" itself.
-        const QString col = QStringLiteral("NEW.") + citaNome(c.nome);
-        const QString ref = t.nome + u'.' + c.nome;
-        if (c.tipo == 10 && c.tamanho > 0)
-            verificacoes << levanta(ErrCampoPequeno, descricaoErroMotor(ErrCampoPequeno))
-                                + QStringLiteral(" WHERE length(") + col + QStringLiteral(") > ") + QString::number(c.tamanho);
-        if (tipoTexto(c.tipo) && !c.permiteVazio)
-            verificacoes << levanta(ErrTamanhoZero, descricaoErroMotor(ErrTamanhoZero, ref)) + QStringLiteral(" WHERE ") + col + QStringLiteral(" = ''");
-        if (c.requerido)
-            verificacoes << levanta(ErrCampoRequerido, descricaoErroMotor(ErrCampoRequerido, ref)) + QStringLiteral(" WHERE ") + col + QStringLiteral(" IS NULL");
-        if (chavePrimaria.contains(c.nome, Qt::CaseInsensitive) && !c.rowid)
-            verificacoes << levanta(ErrNuloNaChave, descricaoErroMotor(ErrNuloNaChave)) + QStringLiteral(" WHERE ") + col + QStringLiteral(" IS NULL");
-        if (!c.regra.trimmed().isEmpty()) {
-            const QString texto = !c.textoRegra.isEmpty() ? c.textoRegra : descricaoErroMotor(ErrRegraValidacao, c.regra, ref);
-            verificacoes << levanta(ErrRegraValidacao, texto) + QStringLiteral(" WHERE (") + traduzRegraJet(c.regra, col) + QStringLiteral(") = 0");
-        }
-    }
-    QStringList r = ddlRemoveGatilhosValidacao(esquema, t.nome);
-    if (verificacoes.isEmpty())
-        return r;
-    const QString corpo = QStringLiteral(" BEGIN ") + verificacoes.join(QStringLiteral("; ")) + QStringLiteral("; END");
-    r << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2").arg(nomeGatilho(esquema, QStringLiteral("V|%1|i").arg(t.nome)), citaNome(t.nome)) + corpo
-      << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2").arg(nomeGatilho(esquema, QStringLiteral("V|%1|u").arg(t.nome)), citaNome(t.nome)) + corpo;
-    return r;
-}
-
-QStringList ddlRemoveGatilhosRelacao(const QString &esquema, const QString &relacao)
-{
-    QStringList r;
-    for (const char *sufixo : {"fi", "fu", "pd", "pu"})
-        r << QStringLiteral("DROP TRIGGER IF EXISTS ") + nomeGatilho(esquema, QStringLiteral("R|%1|%2").arg(relacao, QLatin1String(sufixo)));
-    return r;
-}
-
-QStringList ddlGatilhosRelacao(const QString &esquema, const InfoRelacao &rel)
-{
-    QStringList r = ddlRemoveGatilhosRelacao(esquema, rel.nome);
-    if (rel.atributos & 2) // not enforced
-        return r;
-    const QString p = citaNome(rel.tabela), f = citaNome(rel.estrangeira);
-    QStringList naoNulos, pai, filhos, cascata, mudou, colsP, colsF;
-    for (int k = 0; k < rel.campos.size(); ++k) {
-        const QString pk = citaNome(rel.campos[k]), fk = citaNome(rel.estrangeiros.value(k));
-        naoNulos << QStringLiteral("NEW.%1 IS NOT NULL").arg(fk);
-        pai << QStringLiteral("%1.%2 = NEW.%3").arg(p, pk, fk);
-        filhos << QStringLiteral("%1.%2 = OLD.%3").arg(f, fk, pk);
-        cascata << QStringLiteral("%1 = NEW.%2").arg(fk, pk);
-        mudou << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(pk);
-        colsP << pk;
-        colsF << fk;
-    }
-    const QString nome = rel.nome;
-    auto gatilho = [&](const char *sufixo) { return nomeGatilho(esquema, QStringLiteral("R|%1|%2").arg(nome, QLatin1String(sufixo))); };
-    const QString semPai = QStringLiteral("%1 AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3)")
-                               .arg(naoNulos.join(QStringLiteral(" AND ")), p, pai.join(QStringLiteral(" AND ")));
-    const QString erroPai = levanta(ErrRelacionadoNecessario, descricaoErroMotor(ErrRelacionadoNecessario, rel.tabela));
-    const QString temFilhos = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(f, filhos.join(QStringLiteral(" AND ")));
-    const QString erroFilhos = levanta(ErrRelacionadosExistem, descricaoErroMotor(ErrRelacionadosExistem, rel.estrangeira));
-    const QString chaveMudou = u'(' + mudou.join(QStringLiteral(" OR ")) + u')';
-    const QString ondeFilhos = filhos.join(QStringLiteral(" AND ")).replace(f + u'.', QString());
-
-    r << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN %3 BEGIN %4; END").arg(gatilho("fi"), f, semPai, erroPai)
-      << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN %4 BEGIN %5; END")
-             .arg(gatilho("fu"), colsF.join(u','), f, semPai, erroPai);
-    if (rel.atributos & 4096)
-        r << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4; END").arg(gatilho("pd"), p, f, ondeFilhos);
-    else
-        r << QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 WHEN %3 BEGIN %4; END").arg(gatilho("pd"), p, temFilhos, erroFilhos);
-    if (rel.atributos & 256)
-        r << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN UPDATE %5 SET %6 WHERE %7; END")
-                 .arg(gatilho("pu"), colsP.join(u','), p, chaveMudou, f, cascata.join(u','), ondeFilhos);
-    else
-        r << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN %4 AND %5 BEGIN %6; END")
-                 .arg(gatilho("pu"), colsP.join(u','), p, chaveMudou, temFilhos, erroFilhos);
-    return r;
+    return std::make_unique<ConexaoSqlite>(arquivoPrincipal, erros);
 }
 
 } // namespace faturon::dao::detail

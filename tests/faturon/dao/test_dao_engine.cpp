@@ -103,6 +103,52 @@ TEST_F(Motor, ErrorDescriptionsArePortugueseAndKeepTheirNumbers)
     }
 }
 
+// Each engine lists the errors raised on its own objects, whichever part of the layer raised
+// them, and clearing one list leaves the other.
+TEST_F(Motor, EachEngineKeepsItsOwnErrorList)
+{
+    Engine outro(arquivo(QStringLiteral("outro-workspace.db")));
+    Database db = outro.CreateDatabase(arquivo(QStringLiteral("outro.db")));
+    criaProdutos(db);
+    {
+        Recordset rs = db.OpenRecordset(QStringLiteral("Produtos"), dbOpenDynaset);
+        insereProduto(rs, 1, 1, QStringLiteral("Um"));
+    }
+    EXPECT_EQ(erroDe([&] { motor->OpenDatabase(arquivo(QStringLiteral("falta.db"))); }), ErrArquivoNaoEncontrado);
+    const struct { const char *oque; std::function<void()> acao; int numero; } casos[] = {
+        {"opening", [&] { outro.OpenDatabase(arquivo(QStringLiteral("nao/existe/x.db"))); }, ErrCaminhoInvalido},
+        {"query text", [&] { db.OpenRecordset(QStringLiteral("SELECT Nada(1) FROM Produtos"), dbOpenSnapshot); }, ErrFuncaoIndefinida},
+        {"store", [&] {
+             Recordset rs = db.OpenRecordset(QStringLiteral("Produtos"), dbOpenDynaset);
+             insereProduto(rs, 1, 1, QStringLiteral("De novo"));
+         }, ErrChaveDuplicada},
+        {"recordset", [&] {
+             Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Produtos WHERE Codigo = 0"), dbOpenDynaset);
+             rs.MoveNext();
+         }, ErrSemRegistroCorrente},
+        {"conversion", [&] {
+             Recordset rs = db.OpenRecordset(QStringLiteral("Produtos"), dbOpenDynaset);
+             rs.AddNew();
+             rs.SetValue(QStringLiteral("Cadastro"), QStringLiteral("amanhã"));
+         }, ErrConversao},
+        {"criteria", [&] { db.OpenRecordset(QStringLiteral("Produtos"), dbOpenDynaset).FindFirst(QStringLiteral("Nada = 1")); }, 3070},
+        {"collection", [&] { db.TableDefs()[QStringLiteral("Produtos")].Fields()[QStringLiteral("Nada")]; }, ErrItemNaoEncontrado},
+        {"schema", [&] { db.TableDefs().Delete(QStringLiteral("Nada")); }, ErrItemNaoEncontrado},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.oque);
+        outro.ClearErrors();
+        EXPECT_EQ(erroDe(c.acao), c.numero);
+        ASSERT_EQ(outro.Errors().size(), 1u);
+        EXPECT_EQ(outro.Errors()[0].numero, c.numero);
+        ASSERT_EQ(motor->Errors().size(), 1u);
+        EXPECT_EQ(motor->Errors()[0].numero, ErrArquivoNaoEncontrado);
+    }
+    motor->ClearErrors();
+    EXPECT_TRUE(motor->Errors().empty());
+    EXPECT_EQ(outro.Errors().size(), 1u);
+}
+
 TEST_F(Motor, ReadOnlyFilesAndReopening)
 {
     {
