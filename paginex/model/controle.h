@@ -11,6 +11,7 @@
 #include "paginex/model/dispatch.h"
 #include "paginex/model/enums.h"
 #include "paginex/model/eventos.h"
+#include "paginex/paginex_global.h"
 
 #include "runtime/rterror.h"
 
@@ -24,7 +25,7 @@ class Formulario;
 
 // The standard font object handed to late-bound hosts for a `Font` property: its properties
 // change the owner's font at once.
-class Fonte : public QObject {
+class PAGINEX_EXPORT Fonte : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString Name READ Name WRITE setName)
     Q_PROPERTY(double Size READ Size WRITE setSize)
@@ -90,7 +91,7 @@ Member<C> MembroFonte(std::int32_t dispid, Fonte *(C::*objeto)() const, QFont (C
     return m;
 }
 
-class Controle : public QWidget {
+class PAGINEX_EXPORT Controle : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Tag READ Tag WRITE setTag)
     Q_PROPERTY(bool Visible READ Visible WRITE setVisivel)

@@ -4,6 +4,7 @@
 // 0x00BBGGRR; lengths twips in the container; pictures are kept as images and persisted as PNG.
 
 #include "paginex/model/controle.h"
+#include "paginex/paginex_global.h"
 
 #include <QImage>
 
@@ -24,7 +25,7 @@ QString TextoDaFigura(const QImage &figura);
 // A picture from such a text, or from a file name; `ok` false when it is neither.
 QImage FiguraDoTexto(const QString &texto, bool *ok);
 
-class Rotulo : public Controle {
+class PAGINEX_EXPORT Rotulo : public Controle {
     Q_OBJECT
 public:
     explicit Rotulo(QWidget *parent = nullptr);
@@ -80,7 +81,7 @@ private:
     std::int32_t m_borderStyle = 0;
 };
 
-class Linha : public Controle {
+class PAGINEX_EXPORT Linha : public Controle {
     Q_OBJECT
 public:
     explicit Linha(QWidget *parent = nullptr);
@@ -123,7 +124,7 @@ private:
     std::int32_t m_drawMode = 13;
 };
 
-class Forma : public Controle {
+class PAGINEX_EXPORT Forma : public Controle {
     Q_OBJECT
 public:
     explicit Forma(QWidget *parent = nullptr);
@@ -173,7 +174,7 @@ private:
 };
 
 // An image ("Image") or a picture box ("PictureBox").
-class Figura : public Controle {
+class PAGINEX_EXPORT Figura : public Controle {
     Q_OBJECT
 public:
     explicit Figura(QWidget *parent = nullptr, bool caixa = false);
@@ -206,7 +207,7 @@ private:
     Cor m_backColor = 0x8000000F;
 };
 
-class CaixaFigura : public Figura {
+class PAGINEX_EXPORT CaixaFigura : public Figura {
     Q_OBJECT
 public:
     explicit CaixaFigura(QWidget *parent = nullptr) : Figura(parent, true) {}

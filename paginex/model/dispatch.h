@@ -5,6 +5,7 @@
 // same table drives `invoke`, name lookup and the report-form persistence, so the three cannot
 // drift apart; the typed setters consult it for the no-run rule.
 
+#include "paginex/paginex_global.h"
 #include "runtime/rterror.h"
 #include "runtime/variant.h"
 
@@ -46,7 +47,7 @@ struct InvokeResult {
 
 // A variant converted to the value type of a property (CBool, CByte, CInt, CLng, CSng, CDbl,
 // CStr; colours as Long). Raises rt::Error on a failed conversion.
-rt::Variant CoerceTo(const rt::Variant &value, ValueType type);
+PAGINEX_EXPORT rt::Variant CoerceTo(const rt::Variant &value, ValueType type);
 
 template <class C>
 struct Member {

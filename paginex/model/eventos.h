@@ -4,6 +4,7 @@
 // handler does nothing by default, so a host overrides only what it handles.
 
 #include "paginex/model/enums.h"
+#include "paginex/paginex_global.h"
 #include "runtime/variant.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ class QObject;
 namespace pgx {
 
 // Events of `ReportMain` (identifiers 1 to 10), the engine's events passed straight through.
-class EventosReportMain {
+class PAGINEX_EXPORT EventosReportMain {
 public:
     virtual ~EventosReportMain() = default;
     virtual void IniciarRelatorio(bool /*Impressora*/, bool & /*Cancelar*/) {}
@@ -32,7 +33,7 @@ public:
 
 // Mouse events of sections and fields, with the standard arguments (button, shift state and
 // position in twips).
-class EventosMouse {
+class PAGINEX_EXPORT EventosMouse {
 public:
     virtual ~EventosMouse() = default;
     virtual void Click(QObject * /*origem*/) {}
@@ -45,7 +46,7 @@ public:
 using EventosSecao = EventosMouse;
 
 // Events of `ReportField`: `Change` (identifier 1) and the mouse events.
-class EventosCampo : public EventosMouse {
+class PAGINEX_EXPORT EventosCampo : public EventosMouse {
 public:
     virtual void Change(QObject * /*origem*/) {}
 };

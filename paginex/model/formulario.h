@@ -6,6 +6,7 @@
 // file (formulario_arquivo.h).
 
 #include "paginex/model/controle.h"
+#include "paginex/paginex_global.h"
 
 #include <QHash>
 #include <QList>
@@ -15,7 +16,7 @@ namespace pgx {
 
 class ReportMain;
 
-class Formulario : public QWidget {
+class PAGINEX_EXPORT Formulario : public QWidget {
     Q_OBJECT
 public:
     explicit Formulario(QWidget *parent = nullptr);

@@ -23,6 +23,7 @@
 // mistyped or out-of-range values take the default, and each case adds a warning.
 
 #include "paginex/model/formulario.h"
+#include "paginex/paginex_global.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -38,12 +39,12 @@ struct FormularioCarregado {
 };
 
 // Loads a report form; `execucao` gives the form's user mode (run time when true).
-FormularioCarregado CarregaFormulario(const QString &arquivo, bool execucao = false);
-FormularioCarregado FormularioDeJson(const QByteArray &json, bool execucao = false);
+PAGINEX_EXPORT FormularioCarregado CarregaFormulario(const QString &arquivo, bool execucao = false);
+PAGINEX_EXPORT FormularioCarregado FormularioDeJson(const QByteArray &json, bool execucao = false);
 
 // The form as JSON text.
-QByteArray FormularioParaJson(const Formulario &formulario);
+PAGINEX_EXPORT QByteArray FormularioParaJson(const Formulario &formulario);
 // Writes the form atomically: a failure leaves an earlier file untouched. False with `erro`.
-bool SalvaFormulario(const Formulario &formulario, const QString &arquivo, QString *erro = nullptr);
+PAGINEX_EXPORT bool SalvaFormulario(const Formulario &formulario, const QString &arquivo, QString *erro = nullptr);
 
 } // namespace pgx

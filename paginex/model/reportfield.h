@@ -5,10 +5,11 @@
 // optional running total. Unless `AlturaLivre`, its height is a whole number of text lines.
 
 #include "paginex/model/controle.h"
+#include "paginex/paginex_global.h"
 
 namespace pgx {
 
-class ReportField : public Controle {
+class PAGINEX_EXPORT ReportField : public Controle {
     Q_OBJECT
     Q_PROPERTY(bool Mostrar READ Mostrar WRITE setMostrar)
     Q_PROPERTY(bool MostrarSeRepetir READ MostrarSeRepetir WRITE setMostrarSeRepetir)

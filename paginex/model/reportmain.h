@@ -11,6 +11,7 @@
 #include "paginex/model/controle.h"
 #include "paginex/model/eventos.h"
 #include "paginex/model/motor.h"
+#include "paginex/paginex_global.h"
 #include "paginex/platform/fonteregistros.h"
 
 #include <QPointer>
@@ -20,7 +21,7 @@ namespace pgx {
 class Printer;
 class ReportSection;
 
-class ReportMain : public Controle {
+class PAGINEX_EXPORT ReportMain : public Controle {
     Q_OBJECT
     Q_PROPERTY(bool EmAndamento READ EmAndamento)
     Q_PROPERTY(std::int32_t PaginaAtual READ PaginaAtual)

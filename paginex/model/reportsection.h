@@ -5,12 +5,13 @@
 // design view.
 
 #include "paginex/model/controle.h"
+#include "paginex/paginex_global.h"
 
 namespace pgx {
 
 class ReportMain;
 
-class ReportSection : public Controle {
+class PAGINEX_EXPORT ReportSection : public Controle {
     Q_OBJECT
     Q_PROPERTY(std::uint8_t Ordem READ Ordem WRITE setOrdem)
     Q_PROPERTY(bool QuebraDepois READ QuebraDepois WRITE setQuebraDepois)

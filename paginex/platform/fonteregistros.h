@@ -4,6 +4,7 @@
 // (fonteregistrossqlite.h). It sits with the platform helpers so that the model and the engine
 // can use it without depending on the preview.
 
+#include "paginex/paginex_global.h"
 #include "runtime/rterror.h"
 #include "runtime/variant.h"
 
@@ -19,7 +20,7 @@ enum ErroFonte : int {
     errFonteDados = 3146,       // the underlying data store failed
 };
 
-class FonteRegistros {
+class PAGINEX_EXPORT FonteRegistros {
 public:
     virtual ~FonteRegistros() = default;
 
@@ -43,7 +44,7 @@ public:
 
 // The report control's holder of the host's source (`Recordset`): every member works without a
 // source, as an empty one (RecordCount 0, Eof and Bof true, Null values).
-class clsRecordset {
+class PAGINEX_EXPORT clsRecordset {
 public:
     const std::shared_ptr<FonteRegistros> &IObject() const { return m_objeto; }
     void setIObject(std::shared_ptr<FonteRegistros> objeto) { m_objeto = std::move(objeto); }

@@ -1,6 +1,7 @@
 #pragma once
 // A record source over one read-only SQLite query.
 
+#include "paginex/paginex_global.h"
 #include "paginex/platform/fonteregistros.h"
 
 #include <QList>
@@ -12,7 +13,7 @@ struct sqlite3;
 
 namespace pgx {
 
-class FonteRegistrosSQLite : public FonteRegistros {
+class PAGINEX_EXPORT FonteRegistrosSQLite : public FonteRegistros {
 public:
     // Opens `arquivo` read-only and runs `sql` (one statement that does not write) with the
     // values of `parametros` bound to its "?" placeholders in order. The source stands on the

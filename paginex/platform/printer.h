@@ -9,6 +9,8 @@
 // process has one printer facility (`printers()`); tests and headless runs install the test
 // facility of printer_test.h so that nothing needs a print server.
 
+#include "paginex/paginex_global.h"
+
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -42,7 +44,7 @@ QSizeF paperSizeTwips(int paperCode);
 // within half a millimetre.
 int paperCodeOfSize(QSizeF twips);
 
-class Printer {
+class PAGINEX_EXPORT Printer {
 public:
     virtual ~Printer();
 
@@ -108,7 +110,7 @@ public:
 };
 
 // The installed printers and the current one.
-class Printers {
+class PAGINEX_EXPORT Printers {
 public:
     virtual ~Printers();
 
@@ -129,7 +131,7 @@ public:
 
 // The process's printer facility: the one installed with `setPrinters`, else the system's
 // (or the test facility when the environment variable PAGINEX_PRINTER is "test").
-Printers &printers();
-void setPrinters(std::unique_ptr<Printers> facility);
+PAGINEX_EXPORT Printers &printers();
+PAGINEX_EXPORT void setPrinters(std::unique_ptr<Printers> facility);
 
 } // namespace pgx

@@ -4,6 +4,7 @@
 // side; a job records each page as a QPicture in device pixels. It can be told to refuse jobs or
 // to lose them at the end, as a driver or spooler may.
 
+#include "paginex/paginex_global.h"
 #include "paginex/platform/printer.h"
 
 #include <QPainter>
@@ -35,7 +36,7 @@ struct TestPrinterSpec {
     PrinterDefaults defaults = {true, 9, 7, -3, 2};
 };
 
-class TestPrinter : public Printer {
+class PAGINEX_EXPORT TestPrinter : public Printer {
 public:
     explicit TestPrinter(TestPrinterSpec spec = {});
 
@@ -114,7 +115,7 @@ private:
 };
 
 // A fixed list of test printers; the first one is the system default.
-class TestPrinters : public Printers {
+class PAGINEX_EXPORT TestPrinters : public Printers {
 public:
     // One default test printer.
     TestPrinters();

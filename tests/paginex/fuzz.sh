@@ -24,12 +24,16 @@ cmake -S "$raiz" -B "$saida/lib" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $sanitizadores" -DCMAKE_C_FLAGS="$sanitizadores" \
   -DFATURON_BUILD_TESTS=OFF -DFATURON_BUILD_BENCH=OFF >/dev/null
-cmake --build "$saida/lib" --target paginex paginex_tool -j2
+cmake --build "$saida/lib" --target paginex_archive paginex_tool -j2
 mkdir -p "$saida/novos-$alvo"
+# The targets use internal classes: the library's static archive, linked whole (the engine and
+# the preview register themselves from static initialisers).
 # shellcheck disable=SC2046,SC2086
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer $sanitizadores -fPIC -I"$raiz" \
   $(pkg-config --cflags Qt6Core Qt6Gui Qt6Widgets) "$fonte" \
-  -L"$saida/lib/lib" -Wl,-rpath,"$saida/lib/lib" "$saida/lib/paginex/tool/libpaginex_tool.a" -lpaginex \
-  "$saida/lib/runtime/libruntime.a" $(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets) -o "$saida/fuzz_$alvo"
+  "$saida/lib/paginex/tool/libpaginex_tool.a" \
+  -Wl,--whole-archive "$saida/lib/paginex/libpaginex_archive.a" -Wl,--no-whole-archive \
+  "$saida/lib/runtime/libruntime.a" -lsqlite3 -lcups -lz $(pkg-config --libs xlsxwriter) \
+  $(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport) -o "$saida/fuzz_$alvo"
 LSAN_OPTIONS=suppressions=$aqui/lsan.supp "$saida/fuzz_$alvo" -max_total_time="$segundos" -max_len="$tamanho" -timeout=10 -rss_limit_mb=4096 $extra \
   "$saida/novos-$alvo" "$corpus"
