@@ -224,22 +224,23 @@ void ColetaRelatorio::abreGrupos()
 void ColetaRelatorio::iniciaDados(bool saidaImpressora)
 {
     m_travaFim = false;
-    m_usaRecordset = m_motor.NumeroRegistros == 0 && m_motor.Recordset.IObject();
+    m_usaRecordset = m_motor.Ajustes.NumeroRegistros == 0 && m_motor.Recordset.IObject();
     if (m_usaRecordset) {
         m_motor.Recordset.MoveFirst();
         if (!saidaImpressora)
             m_motor.visual().Odometro(AcaoOdometro::Inicia, m_motor.Recordset.RecordCount());
     } else {
         m_contador = 1;
+        const std::int32_t registros = m_motor.Ajustes.NumeroRegistros;
         if (!saidaImpressora)
-            m_motor.visual().Odometro(AcaoOdometro::Inicia, m_motor.NumeroRegistros > 0 ? m_motor.NumeroRegistros : 1);
+            m_motor.visual().Odometro(AcaoOdometro::Inicia, registros > 0 ? registros : 1);
     }
 }
 
 bool ColetaRelatorio::fimDados()
 {
     if (!m_usaRecordset)
-        return m_motor.NumeroRegistros > 0 ? m_contador > m_motor.NumeroRegistros : true;
+        return m_motor.Ajustes.NumeroRegistros > 0 ? m_contador > m_motor.Ajustes.NumeroRegistros : true;
     const clsRecordset &r = m_motor.Recordset;
     if (!m_travaFim && r.Eof())
         m_travaFim = true;
@@ -253,7 +254,7 @@ bool ColetaRelatorio::fimDados()
 bool ColetaRelatorio::fimDadosCampo() const
 {
     if (!m_usaRecordset)
-        return m_motor.NumeroRegistros > 0 ? m_contador > m_motor.NumeroRegistros : true;
+        return m_motor.Ajustes.NumeroRegistros > 0 ? m_contador > m_motor.Ajustes.NumeroRegistros : true;
     return m_motor.Recordset.Eof();
 }
 
@@ -300,7 +301,7 @@ rt::Variant ColetaRelatorio::valorControle(ReportField &f) const
     const QString campo = f.Campo();
     if (campo.isEmpty())
         return rt::Variant(f.Caption());
-    return valorDoCampo(campo, f.Formula() || m_motor.NumeroRegistros > 0);
+    return valorDoCampo(campo, f.Formula() || m_motor.Ajustes.NumeroRegistros > 0);
 }
 
 // ---- Totals ----

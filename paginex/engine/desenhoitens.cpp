@@ -195,8 +195,8 @@ void DesenhoItens::pintaFundo(Secao &s, double y)
         return;
     const qint32 c = CorImpressao(cor);
     PgxFile &a = paginas();
-    a.InsertShape(0, twips(y), twips(m_motor.LarguraPapel - a.MLeft - a.MRight), twips(s.altura), 6, 1, 13, c, 0, c, 0,
-                  true);
+    const double largura = m_motor.Ajustes.LarguraPapel - a.MLeft - a.MRight;
+    a.InsertShape(0, twips(y), twips(largura), twips(s.altura), 6, 1, 13, c, 0, c, 0, true);
 }
 
 void DesenhoItens::imprimeSecao(Secao &s, double y, double x)

@@ -1,6 +1,7 @@
 #include "paginex/engine/motorpadrao.h"
 
 #include "paginex/engine/pgxengine.h"
+#include "paginex/model/ajustesrelatorio.h"
 #include "paginex/model/reportmain.h"
 
 namespace pgx {
@@ -48,10 +49,10 @@ void MotorPadrao::executa(ReportMain &relatorio)
     bool cancelar = false;
     host.IniciarRelatorio(false, cancelar);
     e.EventoIniciar = 1;
-    if (cancelar || e.ModoSilencioso || !e.Visualizar) {
-        if (!((!e.NomeArquivo.isEmpty() && e.Salvar) || e.Imprimir))
+    if (cancelar || e.Ajustes.ModoSilencioso || !e.Ajustes.Visualizar) {
+        if (!((!e.Ajustes.NomeArquivo.isEmpty() && e.Ajustes.Salvar) || e.Ajustes.Imprimir))
             return;
-        e.Visualizar = false;
+        e.Ajustes.Visualizar = false;
         relatorio.setVisualizar(false);
         e.SaidaImpressora = true;
         cancelar = false;
@@ -61,11 +62,11 @@ void MotorPadrao::executa(ReportMain &relatorio)
             return;
     }
     PgxFile &arquivo = *e.ArquivoTmp();
-    arquivo.Titulo = e.Titulo;
-    arquivo.ModoSilencioso = e.ModoSilencioso;
+    arquivo.Titulo = e.Ajustes.Titulo;
+    arquivo.ModoSilencioso = e.Ajustes.ModoSilencioso;
 
-    const bool impressora = !e.Visualizar && e.Imprimir;
-    if (visualizacao() && !e.ModoSilencioso) {
+    const bool impressora = !e.Ajustes.Visualizar && e.Ajustes.Imprimir;
+    if (visualizacao() && !e.Ajustes.ModoSilencioso) {
         visualizacao()(e, relatorio, impressora);
     } else {
         // Headless: lay the report out now, then print or save it whole unless it was cancelled.
@@ -75,23 +76,10 @@ void MotorPadrao::executa(ReportMain &relatorio)
         else if (e.Terminou() && (e.SaidaImpressora || arquivo.SaveToFile))
             e.FinalizaImpressao(e.PaginaDe());
     }
-    // The print dialogs may have changed these.
-    ReportMain::AjustesDevolvidos a;
-    a.Pagina = TPaginas(e.Pagina);
-    a.Orientacao = TOrientacao(e.Orientacao);
-    a.Copias = e.Copias();
-    a.UsarPapelAtual = e.UsarPapelAtual;
-    a.LarguraPapel = e.LarguraPapel;
-    a.AlturaPapel = e.AlturaPapel;
-    a.NomeImpressora = e.NomeImpressora;
+    // The print dialogs may have changed the printer, the paper, the range and the copies.
+    AjustesRelatorio a = e.Ajustes;
     a.PaginaInicial = e.PaginaDe();
-    a.PaginaFinal = e.PaginaAte;
-    a.NomeArquivo = e.NomeArquivo;
-    a.Cores = TCores(e.Cores);
-    a.OrigemPapel = TOrigemPapel(e.OrigemPapel);
-    a.Resolucao = TResolucao(e.Resolucao);
-    a.MensagemSaida = e.MensagemImpressao();
-    relatorio.devolveAjustes(a);
+    relatorio.devolveAjustes(a, e.MensagemImpressao());
 }
 
 // The report control runs through this engine once the library is loaded.
@@ -113,36 +101,8 @@ void ConfiguraEngine(PgxEngine &e, ReportMain &r)
     e.Recordset = r.adaptador();
     e.setEventos(&r.eventos());
     e.LinguaInterface = std::int16_t(r.LinguaInterface());
-    e.Escala = scmTwips;
-    e.Pagina = r.Pagina();
-    e.Orientacao = r.Orientacao();
-    e.MargemEsquerda = r.margemEsquerdaTwips();
-    e.MargemDireita = r.margemDireitaTwips();
-    e.MargemSuperior = r.margemSuperiorTwips();
-    e.MargemInferior = r.margemInferiorTwips();
-    e.Titulo = r.Titulo();
-    e.LimiteCopias = r.LimiteCopias();
-    e.setCopias(r.Copias());
-    e.UsarPapelAtual = r.UsarPapelAtual();
-    e.LarguraPapel = r.larguraPapelTwips();
-    e.AlturaPapel = r.alturaPapelTwips();
-    e.NomeImpressora = r.NomeImpressora();
-    e.NumeroColunas = r.NumeroColunas();
-    e.TipoColunas = r.TipoColunas();
-    e.NumeroRegistros = r.NumeroRegistros();
-    e.PaginaReal = r.PaginaReal();
-    e.setPaginaDe(r.PaginaInicial());
-    e.PaginaAte = r.PaginaFinal();
-    e.Imprimir = r.Imprimir();
-    e.Salvar = r.Salvar();
-    e.Visualizar = r.Visualizar();
-    e.NomeArquivo = r.NomeArquivo();
-    e.ModoSilencioso = r.ModoSilencioso();
-    e.Duplex = r.Duplex();
-    e.Cores = r.Cores();
-    e.OrigemPapel = r.OrigemPapel();
-    e.Resolucao = r.Resolucao();
-    e.HTMLUnico = r.HTMLUnico();
+    e.Ajustes = r.ajustesDaExecucao();
+    e.setCopias(e.Ajustes.Copias);   // within the run's limit
     e.SaidaImpressora = false;
     e.EventoIniciar = 0;
 }

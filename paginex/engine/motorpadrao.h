@@ -20,8 +20,7 @@ class ReportMain;
 using ExibeVisualizacao = std::function<void(PgxEngine &engine, ReportMain &relatorio, bool impressora)>;
 void RegistraVisualizacao(ExibeVisualizacao exibe);
 
-// Copies the control's settings into the engine (lengths in twips), in the order the control
-// hands them over.
+// Hands the control's settings (lengths in twips), records, events and language to the engine.
 void ConfiguraEngine(PgxEngine &engine, ReportMain &relatorio);
 
 } // namespace pgx

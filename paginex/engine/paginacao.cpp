@@ -16,7 +16,7 @@ namespace pgx {
 
 void Paginacao::prepara()
 {
-    m_colunasAtivas = m_motor.NumeroColunas > 1 && m_coleta.secao(secDetalhe).controle->Align() == 0;
+    m_colunasAtivas = m_motor.Ajustes.NumeroColunas > 1 && m_coleta.secao(secDetalhe).controle->Align() == 0;
     m_alturaFixa = 0;
 }
 
@@ -29,8 +29,8 @@ bool Paginacao::medePagina(Printer *p)
         calculaMargens(*p);
     } else {
         m_bordaEsq = m_bordaSup = m_bordaDir = m_bordaInf = 0;
-        m_larguraPapelRun = m_motor.LarguraPapel;
-        m_alturaPapelRun = m_motor.AlturaPapel;
+        m_larguraPapelRun = m_motor.Ajustes.LarguraPapel;
+        m_alturaPapelRun = m_motor.Ajustes.AlturaPapel;
     }
     return verificaAlturaPagina();
 }
@@ -38,22 +38,22 @@ bool Paginacao::medePagina(Printer *p)
 void Paginacao::aplicaPapel(Printer &p)
 {
     PgxEngine &e = m_motor;
-    if (p.orientation() != e.Orientacao)
-        p.setOrientation(e.Orientacao);
-    if (e.UsarPapelAtual) {
+    if (p.orientation() != e.Ajustes.Orientacao)
+        p.setOrientation(e.Ajustes.Orientacao);
+    if (e.Ajustes.UsarPapelAtual) {
         p.setPaperSize(p.paperSize());
-        e.LarguraPapel = p.width();
-        e.AlturaPapel = p.height();
-    } else if (e.Pagina == pagUsuario) {
-        if (p.width() != std::round(e.LarguraPapel))
-            p.setWidth(std::round(e.LarguraPapel));
-        if (p.height() != std::round(e.AlturaPapel))
-            p.setHeight(std::round(e.AlturaPapel));
+        e.Ajustes.LarguraPapel = p.width();
+        e.Ajustes.AlturaPapel = p.height();
+    } else if (e.Ajustes.Pagina == pagUsuario) {
+        if (p.width() != std::round(e.Ajustes.LarguraPapel))
+            p.setWidth(std::round(e.Ajustes.LarguraPapel));
+        if (p.height() != std::round(e.Ajustes.AlturaPapel))
+            p.setHeight(std::round(e.Ajustes.AlturaPapel));
     } else {
-        if (p.paperSize() != e.Pagina)
-            p.setPaperSize(e.Pagina);
-        e.LarguraPapel = p.width();
-        e.AlturaPapel = p.height();
+        if (p.paperSize() != e.Ajustes.Pagina)
+            p.setPaperSize(e.Ajustes.Pagina);
+        e.Ajustes.LarguraPapel = p.width();
+        e.Ajustes.AlturaPapel = p.height();
     }
 }
 
@@ -70,12 +70,12 @@ void Paginacao::calculaMargens(Printer &p)
 bool Paginacao::verificaAlturaPagina()
 {
     const auto offset = [this](double margem, double borda) {
-        return m_motor.PaginaReal ? margem - borda : (margem > borda ? margem - borda : 0.0);
+        return m_motor.Ajustes.PaginaReal ? margem - borda : (margem > borda ? margem - borda : 0.0);
     };
-    m_offEsq = offset(m_motor.MargemEsquerda, m_bordaEsq);
-    m_offDir = offset(m_motor.MargemDireita, m_bordaDir);
-    m_offSup = offset(m_motor.MargemSuperior, m_bordaSup);
-    m_offInf = offset(m_motor.MargemInferior, m_bordaInf);
+    m_offEsq = offset(m_motor.Ajustes.MargemEsquerda, m_bordaEsq);
+    m_offDir = offset(m_motor.Ajustes.MargemDireita, m_bordaDir);
+    m_offSup = offset(m_motor.Ajustes.MargemSuperior, m_bordaSup);
+    m_offInf = offset(m_motor.Ajustes.MargemInferior, m_bordaInf);
     if (m_alturaFixa == 0) {
         const ReportSection *titulo = m_coleta.secao(secTitulo).controle;
         if (titulo && titulo->Mostrar() && !titulo->QuebraDepois())
@@ -281,8 +281,8 @@ std::optional<Paginacao::Saida> Paginacao::detalhe()
 {
     Secao &d = m_coleta.secao(secDetalhe);
     ReportSection *ds = d.controle;
-    const bool horizontais = m_colunasAtivas && m_motor.TipoColunas == tpcHorizontal;
-    const bool verticais = m_colunasAtivas && m_motor.TipoColunas != tpcHorizontal;
+    const bool horizontais = m_colunasAtivas && m_motor.Ajustes.TipoColunas == tpcHorizontal;
+    const bool verticais = m_colunasAtivas && m_motor.Ajustes.TipoColunas != tpcHorizontal;
     EventosReportMain &eventos = m_motor.eventos();
     if (ds->QuebraAntes() && m_coluna == 1) {
         if (!quebraPagina())
@@ -316,7 +316,7 @@ std::optional<Paginacao::Saida> Paginacao::detalhe()
         m_paginaVazia = false;
         if (horizontais) {
             m_alturaLinha = std::max(m_alturaLinha, h);
-            if (m_coluna < m_motor.NumeroColunas) {
+            if (m_coluna < m_motor.Ajustes.NumeroColunas) {
                 m_x += ds->Width();
                 ++m_coluna;
             } else {
@@ -345,7 +345,7 @@ std::optional<Paginacao::Saida> Paginacao::detalhe()
         m_coleta.restauraAcumuladores();
     d.desfazMedidas();
     m_pulaValidacao = true;
-    if (verticais && m_coluna < m_motor.NumeroColunas) {
+    if (verticais && m_coluna < m_motor.Ajustes.NumeroColunas) {
         m_y = m_inicioColuna;
         m_x += ds->Width();
         ++m_coluna;
@@ -401,7 +401,7 @@ bool Paginacao::rodapesDeGrupo(bool fim)
     // Innermost first: footer k belongs to group n - k.
     std::vector<Secao> &rodapes = m_coleta.rodapes();
     const std::vector<Grupo> &grupos = m_coleta.grupos();
-    const bool verticais = m_colunasAtivas && m_motor.TipoColunas != tpcHorizontal;
+    const bool verticais = m_colunasAtivas && m_motor.Ajustes.TipoColunas != tpcHorizontal;
     const int n = int(rodapes.size()) - 1;
     for (int k = 0; k <= n; ++k) {
         if (!grupos[size_t(n - k)].quebra)
@@ -519,7 +519,7 @@ void Paginacao::fechaLinha()
 {
     if (!m_colunasAtivas)
         return;
-    if (m_motor.TipoColunas == tpcHorizontal) {
+    if (m_motor.Ajustes.TipoColunas == tpcHorizontal) {
         if (m_coluna > 1)
             m_y += m_alturaLinha;
     } else {

@@ -41,7 +41,7 @@ bool PgxEngine::PreparaRelatorio()
         m_coleta->coleta();
         m_paginacao->prepara();
         m_arquivo = std::make_unique<PgxFile>();
-        m_arquivo->ModoSilencioso = ModoSilencioso;
+        m_arquivo->ModoSilencioso = Ajustes.ModoSilencioso;
         m_preparado = true;
         return true;
     } catch (...) {
@@ -110,14 +110,14 @@ void PgxEngine::executa()
 // Where the pages go: a file saved without the preview, or the preview and the printer.
 void PgxEngine::escolheDestino()
 {
-    if (!NomeArquivo.isEmpty()) {
-        m_arquivo->QPGFileName = NomeArquivo;
-        if (Salvar && (!Visualizar || ModoSilencioso))
+    if (!Ajustes.NomeArquivo.isEmpty()) {
+        m_arquivo->QPGFileName = Ajustes.NomeArquivo;
+        if (Ajustes.Salvar && (!Ajustes.Visualizar || Ajustes.ModoSilencioso))
             m_arquivo->SaveToFile = true;
     } else {
-        m_arquivo->QPGFileName = Titulo;
+        m_arquivo->QPGFileName = Ajustes.Titulo;
     }
-    m_arquivo->HTMLUnico = HTMLUnico;
+    m_arquivo->HTMLUnico = Ajustes.HTMLUnico;
 }
 
 void PgxEngine::medePagina()
@@ -133,13 +133,13 @@ bool PgxEngine::eventosDeInicio()
 {
     if (EventoIniciar != 0)
         return true;
-    if (!Visualizar && !Imprimir && !Salvar)
+    if (!Ajustes.Visualizar && !Ajustes.Imprimir && !Ajustes.Salvar)
         return false;
     bool cancelar = false;
     m_eventos->IniciarRelatorio(false, cancelar);
     EventoIniciar = 1;
     // Declining the preview still leaves direct output when there is one.
-    if (cancelar && ((!NomeArquivo.isEmpty() && Salvar) || Imprimir)) {
+    if (cancelar && ((!Ajustes.NomeArquivo.isEmpty() && Ajustes.Salvar) || Ajustes.Imprimir)) {
         SaidaImpressora = true;
         cancelar = false;
         m_eventos->IniciarRelatorio(true, cancelar);
@@ -189,7 +189,7 @@ bool PgxEngine::viraPagina()
         }
         // A report that shows the page count is laid out whole, or "[Paginas]" would show the end
         // page of the range instead of the real count.
-        if (!cancelar && PaginaAte > 0 && !UsouFormula() && m_arquivo->LastPage() > PaginaAte) {
+        if (!cancelar && Ajustes.PaginaFinal > 0 && !UsouFormula() && m_arquivo->LastPage() > Ajustes.PaginaFinal) {
             cancelar = true;
             m_paradaIntervalo = true;
         }
@@ -248,21 +248,21 @@ Printer *PgxEngine::impressora() const
     return m_impressora ? m_impressora : printers().current();
 }
 
-AjustesImpressao PgxEngine::ajustes() const
+AjustesImpressao PgxEngine::ajustesImpressao() const
 {
     AjustesImpressao a;
-    a.NomeImpressora = NomeImpressora;
-    a.Orientacao = Orientacao;
-    a.Cores = Cores;
-    a.OrigemPapel = OrigemPapel;
-    a.Resolucao = Resolucao;
-    a.Duplex = Duplex;
-    a.Pagina = Pagina;
-    a.UsarPapelAtual = UsarPapelAtual;
-    a.PaginaDe = m_paginaDe;
-    a.PaginaAte = PaginaAte;
-    a.Copias = m_copias;
-    a.LimiteCopias = LimiteCopias;
+    a.NomeImpressora = Ajustes.NomeImpressora;
+    a.Orientacao = Ajustes.Orientacao;
+    a.Cores = Ajustes.Cores;
+    a.OrigemPapel = Ajustes.OrigemPapel;
+    a.Resolucao = Ajustes.Resolucao;
+    a.Duplex = Ajustes.Duplex;
+    a.Pagina = Ajustes.Pagina;
+    a.UsarPapelAtual = Ajustes.UsarPapelAtual;
+    a.PaginaDe = PaginaDe();
+    a.PaginaAte = Ajustes.PaginaFinal;
+    a.Copias = Ajustes.Copias;
+    a.LimiteCopias = Ajustes.LimiteCopias;
     a.Paridade = NumeracaoPaginas;
     a.LinguaInterface = LinguaInterface;
     return a;
@@ -270,32 +270,33 @@ AjustesImpressao PgxEngine::ajustes() const
 
 void PgxEngine::SetMainPrinter()
 {
-    pgx::SetMainPrinter(ajustes());
+    pgx::SetMainPrinter(ajustesImpressao());
 }
 
 void PgxEngine::RegistraPapel()
 {
-    m_arquivo->SetPaper(Pagina, LarguraPapel, AlturaPapel, m_arquivo->MLeft, m_arquivo->MTop, m_arquivo->MRight,
-                        m_arquivo->MBottom, PaginaReal, Pagina == pagUsuario, Orientacao);
+    const AjustesRelatorio &a = Ajustes;
+    m_arquivo->SetPaper(a.Pagina, a.LarguraPapel, a.AlturaPapel, m_arquivo->MLeft, m_arquivo->MTop, m_arquivo->MRight,
+                        m_arquivo->MBottom, a.PaginaReal, a.Pagina == pagUsuario, a.Orientacao);
 }
 
 bool PgxEngine::DialogoImpressora(QWidget *dono, std::int32_t &paginaAtual)
 {
     m_alterouPapel = false;
-    AjustesImpressao a = ajustes();
+    AjustesImpressao a = ajustesImpressao();
     bool alterou = false;
     if (!dialogo() || !dialogo()(a, dono, paginaAtual, &alterou))
         return false;
     m_alterouPapel = alterou;
-    NomeImpressora = a.NomeImpressora;
-    Orientacao = a.Orientacao;
-    Cores = a.Cores;
-    OrigemPapel = a.OrigemPapel;
-    Resolucao = a.Resolucao;
-    Pagina = a.Pagina;
-    UsarPapelAtual = a.UsarPapelAtual;
+    Ajustes.NomeImpressora = a.NomeImpressora;
+    Ajustes.Orientacao = TOrientacao(a.Orientacao);
+    Ajustes.Cores = TCores(a.Cores);
+    Ajustes.OrigemPapel = TOrigemPapel(a.OrigemPapel);
+    Ajustes.Resolucao = TResolucao(a.Resolucao);
+    Ajustes.Pagina = TPaginas(a.Pagina);
+    Ajustes.UsarPapelAtual = a.UsarPapelAtual;
     setPaginaDe(a.PaginaDe);
-    PaginaAte = a.PaginaAte;
+    Ajustes.PaginaFinal = a.PaginaAte;
     setCopias(std::int16_t(a.Copias));
     NumeracaoPaginas = a.Paridade;
     return true;

@@ -8,6 +8,7 @@
 
 #include "paginex/engine/acaoodometro.h"
 #include "paginex/engine/saidaimpressao.h"
+#include "paginex/model/ajustesrelatorio.h"
 #include "paginex/model/enums.h"
 #include "paginex/model/eventos.h"
 #include "paginex/pages/pgxfile.h"
@@ -64,34 +65,31 @@ public:
     // The printer the run lays out for; the facility's current printer when not set.
     void setImpressora(Printer *p) { m_impressora = p; }
 
-    // ---- Properties set before a run (lengths in twips) ----
+    // ---- Set before a run ----
     Formulario *FormRelatorio = nullptr;
     clsRecordset Recordset;
     std::int16_t LinguaInterface = 0;
-    std::int32_t Escala = 1;
-    std::int32_t Pagina = pagA4;
-    std::int32_t Orientacao = oriRetrato;
-    double MargemEsquerda = 0, MargemDireita = 0, MargemSuperior = 0, MargemInferior = 0;
-    QString Titulo;
-    bool UsarPapelAtual = false;
-    double LarguraPapel = 0, AlturaPapel = 0;
-    QString NomeImpressora;
-    std::uint8_t NumeroColunas = 0;
-    std::int32_t TipoColunas = 0;
-    std::int32_t NumeroRegistros = 0;
-    bool PaginaReal = false;
-    std::int32_t PaginaAte = 0;
-    bool Imprimir = true, Salvar = true, Visualizar = true, ModoSilencioso = false, HTMLUnico = false;
-    QString NomeArquivo;
-    std::int32_t Duplex = 0, Cores = 0, OrigemPapel = 7, Resolucao = 0;
+    // The report's settings (lengths in twips). Laying out puts the paper's size in them; the
+    // print setup dialog changes the printer, the paper, the range and the copies. Without a
+    // report control the engine lays out on A4 as set, not on the printer's current paper.
+    AjustesRelatorio Ajustes = [] {
+        AjustesRelatorio a;
+        a.Pagina = pagA4;
+        a.UsarPapelAtual = false;
+        return a;
+    }();
     bool SaidaImpressora = false;
     std::uint8_t EventoIniciar = 0;
 
-    std::int16_t Copias() const { return m_copias; }
-    void setCopias(std::int16_t v) { m_copias = LimiteCopias > 0 && v > LimiteCopias ? LimiteCopias : v; }
-    std::int16_t LimiteCopias = 0;
-    std::int32_t PaginaDe() const { return m_paginaDe; }
-    void setPaginaDe(std::int32_t v) { m_paginaDe = v == 0 ? 1 : v; }
+    // Copies, never more than `Ajustes.LimiteCopias` when that is set.
+    std::int16_t Copias() const { return Ajustes.Copias; }
+    void setCopias(std::int16_t v)
+    {
+        Ajustes.Copias = Ajustes.LimiteCopias > 0 && v > Ajustes.LimiteCopias ? Ajustes.LimiteCopias : v;
+    }
+    // The first page of the range (`Ajustes.PaginaInicial`); 0 reads as 1.
+    std::int32_t PaginaDe() const { return Ajustes.PaginaInicial == 0 ? 1 : Ajustes.PaginaInicial; }
+    void setPaginaDe(std::int32_t v) { Ajustes.PaginaInicial = v; }
 
     // ---- Read-only state ----
     std::int32_t PaginaAtual() const { return m_paginaAtual; }
@@ -110,7 +108,7 @@ public:
     // Geometry of the last run.
     double LimiteCorpo() const;
     // A host may hand a new record count during the run.
-    void setNumeroRegistrosNaExecucao(std::int32_t n) { if (n > 0) NumeroRegistros = n; }
+    void setNumeroRegistrosNaExecucao(std::int32_t n) { if (n > 0) Ajustes.NumeroRegistros = n; }
 
     // ---- Methods ----
     bool PreparaRelatorio();
@@ -165,7 +163,7 @@ private:
     void processaMensagens(bool sempre);
 
     void erro(std::int32_t numero);
-    AjustesImpressao ajustes() const;
+    AjustesImpressao ajustesImpressao() const;
     Printer *impressora() const;
     EventosReportMain &eventos() const { return *m_eventos; }
     EventosVisualizacao &visual() const { return *m_visual; }
@@ -176,8 +174,6 @@ private:
     EventosVisualizacao *m_visual = &m_semVisual;
     Printer *m_impressora = nullptr;
 
-    std::int16_t m_copias = 1;
-    std::int32_t m_paginaDe = 1;
     std::int32_t m_paginaAtual = 0;
     bool m_terminou = true;
     bool m_paradaIntervalo = false;

@@ -22,7 +22,7 @@ bool TrabalhoImpressao::inicia(bool &Cancelar)
     if (Cancelar)
         return false;
     e.visual().IniciarImpressao(e.LinguaInterface);
-    const std::int32_t ultima = e.PaginaAte > 0 ? e.PaginaAte : arquivo.LastPage();
+    const std::int32_t ultima = e.Ajustes.PaginaFinal > 0 ? e.Ajustes.PaginaFinal : arquivo.LastPage();
     e.visual().AndamentoImpressao(Cancelar, 0, std::max(0, ultima - e.PaginaDe() + 1));
     if (Cancelar)
         return false;
@@ -42,10 +42,10 @@ bool TrabalhoImpressao::inicia(bool &Cancelar)
     }
     auto saida = std::make_unique<SaidaImpressao>(arquivo, *p);
     saida->PaginaDe = e.PaginaDe();
-    saida->PaginaAte = e.PaginaAte;
+    saida->PaginaAte = e.Ajustes.PaginaFinal;
     saida->Copias = e.Copias();
     saida->Paridade = e.NumeracaoPaginas;
-    saida->Titulo = e.Titulo;
+    saida->Titulo = e.Ajustes.Titulo;
     saida->LinguaInterface = e.LinguaInterface;
     // The printer draws from the corner of its printable area.
     saida->DeslocamentoEsq = arquivo.MLeft - p->borderLeft();
@@ -83,7 +83,7 @@ void TrabalhoImpressao::finaliza(std::int32_t NumeroPagina)
         PgxEngine &e = m_motor;
         PgxFile &arquivo = *e.ArquivoTmp();
         QString erro;
-        if (!SalvaPaginas(arquivo, arquivo.QPGFileName, erro, NumeroPagina, e.PaginaAte,
+        if (!SalvaPaginas(arquivo, arquivo.QPGFileName, erro, NumeroPagina, e.Ajustes.PaginaFinal,
                           [&e](qint32 pagina) { return e.andamentoSaida(pagina); }, e.LinguaInterface))
             m_mensagem = erro;
         return;

@@ -5,9 +5,23 @@
 // optional running total. Unless `AlturaLivre`, its height is a whole number of text lines.
 
 #include "paginex/model/controle.h"
+#include "paginex/model/enums.h"
+#include "paginex/model/eventos.h"
 #include "paginex/paginex_global.h"
 
+#include "runtime/variant.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
 namespace pgx {
+
+struct FormularioCarregado;
+struct ReportFieldPrivate;
 
 class PAGINEX_EXPORT ReportField : public Controle {
     Q_OBJECT
@@ -55,66 +69,64 @@ public:
     using Controle::invoke;
     std::int32_t idOfName(const QString &name) const override { return idPelaTabela<ReportField>(name); }
 
-    bool Mostrar() const { return m_mostrar; }
-    void setMostrar(bool v) { m_mostrar = v; }
-    rt::Variant UltimoValor() const { return m_ultimoValor; }
-    void setUltimoValor(rt::Variant v) { m_ultimoValor = std::move(v); }
-    bool MostrarSeRepetir() const { return m_mostrarSeRepetir; }
-    void setMostrarSeRepetir(bool v) { m_mostrarSeRepetir = v; }
-    bool Formula() const { return m_formula; }
+    bool Mostrar() const;
+    void setMostrar(bool v);
+    rt::Variant UltimoValor() const;
+    void setUltimoValor(rt::Variant v);
+    bool MostrarSeRepetir() const;
+    void setMostrarSeRepetir(bool v);
+    bool Formula() const;
     void setFormula(bool v);
-    bool WordWrap() const { return m_wordWrap; }
+    bool WordWrap() const;
     void setWordWrap(bool v);
-    std::int32_t Alignment() const { return m_alignment; }
+    std::int32_t Alignment() const;
     void setAlignment(std::int32_t v);
-    TTipoCampo TipoCampo() const { return m_tipoCampo; }
+    TTipoCampo TipoCampo() const;
     void setTipoCampo(TTipoCampo v);
-    QString Formato() const { return m_formato; }
+    QString Formato() const;
     void setFormato(QString v);
-    QString Campo() const { return m_campo; }
+    QString Campo() const;
     void setCampo(QString v);
-    std::uint8_t Linhas() const { return m_linhas; }
+    std::uint8_t Linhas() const;
     void setLinhas(std::uint8_t v);
-    QFont Font() const { return m_font; }
+    QFont Font() const;
     void setFonte(QFont v);
-    Fonte *objetoFonte() const { return m_fonte; }
-    void carregaFonte(QFont v) { m_font = std::move(v); }
-    Cor ForeColor() const { return m_foreColor; }
+    Cor ForeColor() const;
     void setForeColor(Cor v);
-    QString Caption() const { return m_caption; }
+    QString Caption() const;
     void setCaption(QString v);
-    Cor BackColor() const { return m_backColor; }
+    Cor BackColor() const;
     void setBackColor(Cor v);
-    Cor BordaCor() const { return m_bordaCor; }
+    Cor BordaCor() const;
     void setBordaCor(Cor v);
     void Refresh() { update(); }
-    bool TamanhoAuto() const { return m_tamanhoAuto; }
+    bool TamanhoAuto() const;
     void setTamanhoAuto(bool v);
-    QString TextoRepetir() const { return m_textoRepetir; }
-    void setTextoRepetir(QString v) { m_textoRepetir = std::move(v); }
-    bool Imprimir() const { return m_imprimir; }
+    QString TextoRepetir() const;
+    void setTextoRepetir(QString v);
+    bool Imprimir() const;
     void setImprimir(bool v);
-    std::int16_t Rotacao() const { return m_rotacao; }
+    std::int16_t Rotacao() const;
     void setRotacao(std::int16_t v);
-    double ValorAcumulado() const { return m_valorAcumulado; }
-    void setValorAcumulado(double v) { m_valorAcumulado = v; }
-    TAlinhamentoVertical AlinhamentoVertical() const { return m_alinhamentoVertical; }
+    double ValorAcumulado() const;
+    void setValorAcumulado(double v);
+    TAlinhamentoVertical AlinhamentoVertical() const;
     void setAlinhamentoVertical(TAlinhamentoVertical v);
-    bool AlturaLivre() const { return m_alturaLivre; }
+    bool AlturaLivre() const;
     void setAlturaLivre(bool v);
-    std::int16_t BordaLargura() const { return m_bordaLargura; }
+    std::int16_t BordaLargura() const;
     void setBordaLargura(std::int16_t v);
-    TEstiloBorda BordaEstilo() const { return m_bordaEstilo; }
+    TEstiloBorda BordaEstilo() const;
     void setBordaEstilo(TEstiloBorda v);
-    bool Justificar() const { return m_justificar; }
+    bool Justificar() const;
     void setJustificar(bool v);
-    TTipoBorda Borda() const { return m_borda; }
+    TTipoBorda Borda() const;
     void setBorda(TTipoBorda v);
-    TTipoAcumulador Acumulador() const { return m_acumulador; }
+    TTipoAcumulador Acumulador() const;
     void setAcumulador(TTipoAcumulador v);
-    void IncrementaAcumulador(double valor) { m_valorAcumulado += valor; }
+    void IncrementaAcumulador(double valor);
 
-    void setEventos(EventosCampo *eventos) { m_eventos = eventos; }
+    void setEventos(EventosCampo *eventos);
 
     // The text the design view shows: `Campo` or `Caption`, formatted with `Formato`.
     QString textoDeDesenho() const;
@@ -122,8 +134,6 @@ public:
     double alturaAjustada(int linhas) const;
     // Fits the height to `Linhas` unless `AlturaLivre`.
     void ajustaAltura();
-    // Called after the persisted properties were read from a report form.
-    void aposCarregar();
 
     // A designer's resize: the height becomes a whole number of lines unless `AlturaLivre`.
     void setHeight(double twips) override;
@@ -131,46 +141,22 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    EventosMouse *eventosMouse() const override { return m_eventos; }
+    EventosMouse *eventosMouse() const override;
     // A new field's caption is its name.
-    void nomeado() override
-    {
-        if (m_caption.isEmpty())
-            m_caption = Name();
-    }
+    void nomeado() override;
 
 private:
+    // The form loader stores the persisted values raw through the member table and calls
+    // `aposCarregar` once every control is read.
+    friend FormularioCarregado FormularioDeJson(const QByteArray &json, bool execucao);
+    // Fits the height to the lines once the persisted properties are read.
+    void aposCarregar();
+    // The font object handed to late-bound hosts, and the raw store of a persisted font.
+    Fonte *objetoFonte() const;
+    void carregaFonte(QFont v);
     void mudaAltura(double twips);
 
-    EventosCampo *m_eventos = nullptr;
-    Fonte *m_fonte;
-    bool m_mostrar = true;
-    rt::Variant m_ultimoValor = rt::Variant::null();
-    bool m_mostrarSeRepetir = true;
-    bool m_formula = false;
-    bool m_wordWrap = false;
-    std::int32_t m_alignment = 0;
-    TTipoCampo m_tipoCampo = tipoTexto;
-    QString m_formato;
-    QString m_campo;
-    std::uint8_t m_linhas = 1;
-    QFont m_font;
-    Cor m_foreColor = 0;
-    QString m_caption;
-    Cor m_backColor = 0x00FFFFFF;
-    Cor m_bordaCor = 0;
-    bool m_tamanhoAuto = false;
-    QString m_textoRepetir;
-    bool m_imprimir = true;
-    std::int16_t m_rotacao = 0;
-    double m_valorAcumulado = 0;
-    TAlinhamentoVertical m_alinhamentoVertical = alvTopo;
-    bool m_alturaLivre = false;
-    std::int16_t m_bordaLargura = 1;
-    TEstiloBorda m_bordaEstilo = esbSolido;
-    bool m_justificar = false;
-    TTipoBorda m_borda = brdNenhuma;
-    TTipoAcumulador m_acumulador = tacDesligado;
+    std::unique_ptr<ReportFieldPrivate> d;
 };
 
 // The font-measuring device of the design view and the height fitting: 96 dpi everywhere.

@@ -1,4 +1,5 @@
 #include "paginex/model/reportmain.h"
+#include "paginex/model/reportmain_p.h"
 #include "paginex/model/formulario.h"
 #include "paginex/model/reportsection.h"
 #include "paginex/model/unidades.h"
@@ -139,11 +140,11 @@ const MemberTable<ReportMain> &ReportMain::tabela()
 }
 
 ReportMain::ReportMain(QWidget *parent)
-    : Controle(parent)
+    : Controle(parent), d(std::make_unique<ReportMainPrivate>())
 {
     setGeometria(0, 0, kTamanhoIcone, kTamanhoIcone);
     if (Formulario *f = formulario())
-        f->setEscala(m_escala);
+        f->setEscala(d->escala);
     // A new control stops following the system default once and takes the printer's paper.
     printers().setTrackDefault(false);
     aplicaImpressora();
@@ -151,14 +152,19 @@ ReportMain::ReportMain(QWidget *parent)
 
 ReportMain::~ReportMain() = default;
 
+void ReportMain::setEventos(EventosReportMain *eventos)
+{
+    d->eventos = eventos;
+}
+
 EventosReportMain &ReportMain::eventos()
 {
-    return m_eventos ? *m_eventos : semEventos();
+    return d->eventos ? *d->eventos : semEventos();
 }
 
 bool ReportMain::bloqueado(std::int32_t dispid) const
 {
-    return m_rodando && tabela().noRun(dispid);
+    return d->rodando && tabela().noRun(dispid);
 }
 
 Printer *ReportMain::impressora() const
@@ -168,24 +174,57 @@ Printer *ReportMain::impressora() const
 
 double ReportMain::converteDe(double twips, bool horizontal) const
 {
-    return DeTwips(twips, m_escala, horizontal);
+    return DeTwips(twips, d->escala, horizontal);
 }
 
 double ReportMain::converteParaTwips(double valor, bool horizontal) const
 {
-    return ParaTwips(valor, m_escala, horizontal);
+    return ParaTwips(valor, d->escala, horizontal);
 }
+
+// ---- Stored settings ----
+
+std::shared_ptr<FonteRegistros> ReportMain::Recordset() const { return d->recordset.IObject(); }
+const clsRecordset &ReportMain::adaptador() const { return d->recordset; }
+bool ReportMain::UsarPapelAtual() const { return d->ajustes.UsarPapelAtual; }
+std::int16_t ReportMain::Copias() const { return d->ajustes.Copias; }
+QString ReportMain::Titulo() const { return d->ajustes.Titulo; }
+TOrientacao ReportMain::Orientacao() const { return d->ajustes.Orientacao; }
+TScala ReportMain::Escala() const { return d->escala; }
+bool ReportMain::Regua() const { return d->regua; }
+TPaginas ReportMain::Pagina() const { return d->ajustes.Pagina; }
+TTipoColuna ReportMain::TipoColunas() const { return d->ajustes.TipoColunas; }
+std::uint8_t ReportMain::NumeroColunas() const { return d->ajustes.NumeroColunas; }
+QString ReportMain::NomeImpressora() const { return d->ajustes.NomeImpressora; }
+bool ReportMain::PaginaReal() const { return d->ajustes.PaginaReal; }
+std::int32_t ReportMain::NumeroRegistros() const { return d->ajustes.NumeroRegistros; }
+std::int32_t ReportMain::PaginaFinal() const { return d->ajustes.PaginaFinal; }
+std::int32_t ReportMain::PaginaInicial() const { return d->ajustes.PaginaInicial; }
+bool ReportMain::Visualizar() const { return d->ajustes.Visualizar; }
+bool ReportMain::Salvar() const { return d->ajustes.Salvar; }
+bool ReportMain::Imprimir() const { return d->ajustes.Imprimir; }
+bool ReportMain::HTMLUnico() const { return d->ajustes.HTMLUnico; }
+TResolucao ReportMain::Resolucao() const { return d->ajustes.Resolucao; }
+TOrigemPapel ReportMain::OrigemPapel() const { return d->ajustes.OrigemPapel; }
+TCores ReportMain::Cores() const { return d->ajustes.Cores; }
+TDuplex ReportMain::Duplex() const { return d->ajustes.Duplex; }
+bool ReportMain::SelecionarImpressora() const { return d->selecionarImpressora; }
+bool ReportMain::ModoSilencioso() const { return d->ajustes.ModoSilencioso; }
+std::int16_t ReportMain::LimiteCopias() const { return d->ajustes.LimiteCopias; }
+QString ReportMain::NomeArquivo() const { return d->ajustes.NomeArquivo; }
+QString ReportMain::MensagemSaida() const { return d->mensagemSaida; }
+double ReportMain::divisaoTwips() const { return d->divisao; }
 
 // ---- Read-only state ----
 
 bool ReportMain::EmAndamento() const
 {
-    return m_rodando && modoExecucao();
+    return d->rodando && modoExecucao();
 }
 
 std::int32_t ReportMain::PaginaAtual() const
 {
-    return m_rodando && m_motor && modoExecucao() ? m_motor->paginaAtual() : 0;
+    return d->rodando && d->motor && modoExecucao() ? d->motor->paginaAtual() : 0;
 }
 
 double ReportMain::AlturaUtil() const
@@ -202,55 +241,55 @@ double ReportMain::LarguraUtil() const
 
 void ReportMain::setRecordset(std::shared_ptr<FonteRegistros> recordset)
 {
-    if (!modoExecucao() || m_rodando)
+    if (!modoExecucao() || d->rodando)
         return;
-    m_recordset.setIObject(std::move(recordset));
+    d->recordset.setIObject(std::move(recordset));
 }
 
 // ---- Paper ----
 
 double ReportMain::larguraPapelTwips() const
 {
-    if (m_pagina == pagUsuario)
-        return m_larguraPapel;
+    if (d->ajustes.Pagina == pagUsuario)
+        return d->ajustes.LarguraPapel;
     const Printer *p = impressora();
     return p ? p->width() : 0;
 }
 
 double ReportMain::alturaPapelTwips() const
 {
-    if (m_pagina == pagUsuario)
-        return m_alturaPapel;
+    if (d->ajustes.Pagina == pagUsuario)
+        return d->ajustes.AlturaPapel;
     const Printer *p = impressora();
     return p ? p->height() : 0;
 }
 
 double ReportMain::LarguraPapel() const { return converteDe(larguraPapelTwips(), true); }
 double ReportMain::AlturaPapel() const { return converteDe(alturaPapelTwips(), false); }
-double ReportMain::larguraPapelGravada() const { return converteDe(m_larguraPapel, true); }
-double ReportMain::alturaPapelGravada() const { return converteDe(m_alturaPapel, false); }
+double ReportMain::larguraPapelGravada() const { return converteDe(d->ajustes.LarguraPapel, true); }
+double ReportMain::alturaPapelGravada() const { return converteDe(d->ajustes.AlturaPapel, false); }
 
 void ReportMain::setLarguraPapel(double valor)
 {
-    if (m_pagina != pagUsuario || bloqueado(DispLarguraPapel) || !std::isfinite(valor))
+    if (d->ajustes.Pagina != pagUsuario || bloqueado(DispLarguraPapel) || !std::isfinite(valor))
         return;
     const double twips = std::round(converteParaTwips(valor, true));
     Printer *p = impressora();
     if (!p || !p->setWidth(twips))
         return;
-    m_larguraPapel = twips;
+    d->ajustes.LarguraPapel = twips;
     atualizaSecoes();
 }
 
 void ReportMain::setAlturaPapel(double valor)
 {
-    if (m_pagina != pagUsuario || bloqueado(DispAlturaPapel) || !std::isfinite(valor))
+    if (d->ajustes.Pagina != pagUsuario || bloqueado(DispAlturaPapel) || !std::isfinite(valor))
         return;
     const double twips = std::round(converteParaTwips(valor, false));
     Printer *p = impressora();
     if (!p || !p->setHeight(twips))
         return;
-    m_alturaPapel = twips;
+    d->ajustes.AlturaPapel = twips;
     atualizaSecoes();
 }
 
@@ -258,18 +297,18 @@ void ReportMain::setUsarPapelAtual(bool valor)
 {
     if (bloqueado(DispUsarPapelAtual))
         return;
-    m_usarPapelAtual = valor;
+    d->ajustes.UsarPapelAtual = valor;
     aplicaImpressora();
     atualizaSecoes();
 }
 
 void ReportMain::setPagina(TPaginas valor)
 {
-    if (m_rodando || m_usarPapelAtual)
+    if (d->rodando || d->ajustes.UsarPapelAtual)
         return;
     if (valor != pagUsuario && paperSizeTwips(valor).isEmpty())
         return;  // not a paper code
-    m_pagina = valor;
+    d->ajustes.Pagina = valor;
     if (Printer *p = impressora())
         p->setPaperSize(valor);
     atualizaSecoes();
@@ -279,7 +318,7 @@ void ReportMain::setOrientacao(TOrientacao valor)
 {
     if (bloqueado(DispOrientacao) || (valor != oriRetrato && valor != oriPaisagem))
         return;
-    m_orientacao = valor;
+    d->ajustes.Orientacao = valor;
     if (Printer *p = impressora())
         p->setOrientation(valor);
     atualizaSecoes();
@@ -289,37 +328,50 @@ void ReportMain::setNomeImpressora(QString valor)
 {
     if (bloqueado(DispNomeImpressora))
         return;
-    m_nomeImpressora = valor;
+    d->ajustes.NomeImpressora = valor;
     aplicaImpressora();
     atualizaSecoes();
     marcaAlterado(QStringLiteral("NomeImpressora"));
 }
 
-void ReportMain::devolveAjustes(const AjustesDevolvidos &a)
+AjustesRelatorio ReportMain::ajustesDaExecucao() const
 {
-    m_pagina = a.Pagina;
-    m_orientacao = a.Orientacao;
-    m_copias = a.Copias;
-    m_usarPapelAtual = a.UsarPapelAtual;
+    AjustesRelatorio a = d->ajustes;
+    a.MargemEsquerda = margemEsquerdaTwips();
+    a.MargemDireita = margemDireitaTwips();
+    a.MargemSuperior = margemSuperiorTwips();
+    a.MargemInferior = margemInferiorTwips();
+    a.LarguraPapel = larguraPapelTwips();
+    a.AlturaPapel = alturaPapelTwips();
+    return a;
+}
+
+void ReportMain::devolveAjustes(const AjustesRelatorio &a, const QString &mensagemSaida)
+{
+    AjustesRelatorio &m = d->ajustes;
+    m.Pagina = a.Pagina;
+    m.Orientacao = a.Orientacao;
+    m.Copias = a.Copias;
+    m.UsarPapelAtual = a.UsarPapelAtual;
     if (a.Pagina == pagUsuario) {
-        m_larguraPapel = a.LarguraPapel;
-        m_alturaPapel = a.AlturaPapel;
+        m.LarguraPapel = a.LarguraPapel;
+        m.AlturaPapel = a.AlturaPapel;
     }
-    m_nomeImpressora = a.NomeImpressora;
-    m_paginaInicial = a.PaginaInicial;
-    m_paginaFinal = a.PaginaFinal;
-    m_nomeArquivo = a.NomeArquivo;
-    m_cores = a.Cores;
-    m_origemPapel = a.OrigemPapel;
-    m_resolucao = a.Resolucao;
-    m_mensagemSaida = a.MensagemSaida;
+    m.NomeImpressora = a.NomeImpressora;
+    m.PaginaInicial = a.PaginaInicial;
+    m.PaginaFinal = a.PaginaFinal;
+    m.NomeArquivo = a.NomeArquivo;
+    m.Cores = a.Cores;
+    m.OrigemPapel = a.OrigemPapel;
+    m.Resolucao = a.Resolucao;
+    d->mensagemSaida = mensagemSaida;
     aplicaImpressora();
 }
 
 void ReportMain::aplicaImpressora()
 {
     Printers &lista = printers();
-    const int indice = m_nomeImpressora.isEmpty() ? -1 : lista.find(m_nomeImpressora);
+    const int indice = d->ajustes.NomeImpressora.isEmpty() ? -1 : lista.find(d->ajustes.NomeImpressora);
     if (indice >= 0) {
         lista.setTrackDefault(false);
         lista.select(indice);
@@ -329,12 +381,12 @@ void ReportMain::aplicaImpressora()
     Printer *p = lista.current();
     if (!p)
         return;
-    if (p->orientation() != m_orientacao)
-        p->setOrientation(m_orientacao);
-    if (m_usarPapelAtual)
-        m_pagina = TPaginas(p->paperSize());
-    else if (p->paperSize() != m_pagina)
-        p->setPaperSize(m_pagina);
+    if (p->orientation() != d->ajustes.Orientacao)
+        p->setOrientation(d->ajustes.Orientacao);
+    if (d->ajustes.UsarPapelAtual)
+        d->ajustes.Pagina = TPaginas(p->paperSize());
+    else if (p->paperSize() != d->ajustes.Pagina)
+        p->setPaperSize(d->ajustes.Pagina);
 }
 
 // ---- Margins ----
@@ -342,35 +394,39 @@ void ReportMain::aplicaImpressora()
 double ReportMain::margemEsquerdaTwips() const
 {
     const Printer *p = impressora();
-    return m_paginaReal || !p ? m_margemEsquerda : std::max(m_margemEsquerda, p->borderLeft());
+    const AjustesRelatorio &a = d->ajustes;
+    return a.PaginaReal || !p ? a.MargemEsquerda : std::max(a.MargemEsquerda, p->borderLeft());
 }
 
 double ReportMain::margemDireitaTwips() const
 {
     const Printer *p = impressora();
-    return m_paginaReal || !p ? m_margemDireita : std::max(m_margemDireita, p->borderRight());
+    const AjustesRelatorio &a = d->ajustes;
+    return a.PaginaReal || !p ? a.MargemDireita : std::max(a.MargemDireita, p->borderRight());
 }
 
 double ReportMain::margemSuperiorTwips() const
 {
     const Printer *p = impressora();
-    return m_paginaReal || !p ? m_margemSuperior : std::max(m_margemSuperior, p->borderTop());
+    const AjustesRelatorio &a = d->ajustes;
+    return a.PaginaReal || !p ? a.MargemSuperior : std::max(a.MargemSuperior, p->borderTop());
 }
 
 double ReportMain::margemInferiorTwips() const
 {
     const Printer *p = impressora();
-    return m_paginaReal || !p ? m_margemInferior : std::max(m_margemInferior, p->borderBottom());
+    const AjustesRelatorio &a = d->ajustes;
+    return a.PaginaReal || !p ? a.MargemInferior : std::max(a.MargemInferior, p->borderBottom());
 }
 
 double ReportMain::MargemEsquerda() const { return converteDe(margemEsquerdaTwips(), true); }
 double ReportMain::MargemDireita() const { return converteDe(margemDireitaTwips(), true); }
 double ReportMain::MargemSuperior() const { return converteDe(margemSuperiorTwips(), false); }
 double ReportMain::MargemInferior() const { return converteDe(margemInferiorTwips(), false); }
-double ReportMain::margemEsquerdaGravada() const { return converteDe(m_margemEsquerda, true); }
-double ReportMain::margemDireitaGravada() const { return converteDe(m_margemDireita, true); }
-double ReportMain::margemSuperiorGravada() const { return converteDe(m_margemSuperior, false); }
-double ReportMain::margemInferiorGravada() const { return converteDe(m_margemInferior, false); }
+double ReportMain::margemEsquerdaGravada() const { return converteDe(d->ajustes.MargemEsquerda, true); }
+double ReportMain::margemDireitaGravada() const { return converteDe(d->ajustes.MargemDireita, true); }
+double ReportMain::margemSuperiorGravada() const { return converteDe(d->ajustes.MargemSuperior, false); }
+double ReportMain::margemInferiorGravada() const { return converteDe(d->ajustes.MargemInferior, false); }
 
 void ReportMain::setMargem(double &margemTwips, double valor, bool horizontal, std::int32_t dispid)
 {
@@ -380,24 +436,24 @@ void ReportMain::setMargem(double &margemTwips, double valor, bool horizontal, s
     atualizaSecoes();
 }
 
-void ReportMain::setMargemInferior(double v) { setMargem(m_margemInferior, v, false, DispMargemInferior); }
-void ReportMain::setMargemSuperior(double v) { setMargem(m_margemSuperior, v, false, DispMargemSuperior); }
-void ReportMain::setMargemDireita(double v) { setMargem(m_margemDireita, v, true, DispMargemDireita); }
-void ReportMain::setMargemEsquerda(double v) { setMargem(m_margemEsquerda, v, true, DispMargemEsquerda); }
+void ReportMain::setMargemInferior(double v) { setMargem(d->ajustes.MargemInferior, v, false, DispMargemInferior); }
+void ReportMain::setMargemSuperior(double v) { setMargem(d->ajustes.MargemSuperior, v, false, DispMargemSuperior); }
+void ReportMain::setMargemDireita(double v) { setMargem(d->ajustes.MargemDireita, v, true, DispMargemDireita); }
+void ReportMain::setMargemEsquerda(double v) { setMargem(d->ajustes.MargemEsquerda, v, true, DispMargemEsquerda); }
 
 // ---- Unit and ruler ----
 
 void ReportMain::setEscala(TScala valor)
 {
     // Lengths are kept in twips: a new unit only changes how they are shown.
-    if (m_rodando || !EscalaValida(valor))
+    if (d->rodando || !EscalaValida(valor))
         return;
-    m_escala = valor;
+    d->escala = valor;
     if (Formulario *f = formulario())
         f->setEscala(valor);
     for (const char *nome : {"Divisao", "MargemEsquerda", "MargemDireita", "MargemSuperior", "MargemInferior"})
         marcaAlterado(QString::fromLatin1(nome));
-    if (m_pagina == pagUsuario) {
+    if (d->ajustes.Pagina == pagUsuario) {
         marcaAlterado(QStringLiteral("LarguraPapel"));
         marcaAlterado(QStringLiteral("AlturaPapel"));
     }
@@ -407,20 +463,20 @@ void ReportMain::setEscala(TScala valor)
 
 void ReportMain::setRegua(bool valor)
 {
-    m_regua = valor;
+    d->regua = valor;
     atualizaSecoes();
 }
 
 float ReportMain::Divisao() const
 {
-    return DeTwips(m_divisao, m_escala, true);
+    return DeTwips(d->divisao, d->escala, true);
 }
 
 void ReportMain::setDivisao(float valor)
 {
     if (!std::isfinite(valor))
         return;
-    m_divisao = valor < 0 ? 0 : converteParaTwips(valor, true);
+    d->divisao = valor < 0 ? 0 : converteParaTwips(valor, true);
     atualizaSecoes();
 }
 
@@ -429,25 +485,25 @@ void ReportMain::setDivisao(float valor)
 void ReportMain::setCopias(std::int16_t valor)
 {
     if (!bloqueado(DispCopias))
-        m_copias = valor <= 0 ? 1 : valor;
+        d->ajustes.Copias = valor <= 0 ? 1 : valor;
 }
 
 void ReportMain::setTitulo(QString valor)
 {
-    m_titulo = valor;
+    d->ajustes.Titulo = valor;
 }
 
 void ReportMain::setTipoColunas(TTipoColuna valor)
 {
     if (!bloqueado(DispTipoColunas))
-        m_tipoColunas = valor;
+        d->ajustes.TipoColunas = valor;
 }
 
 void ReportMain::setNumeroColunas(std::uint8_t valor)
 {
     if (bloqueado(DispNumeroColunas))
         return;
-    m_numeroColunas = valor;
+    d->ajustes.NumeroColunas = valor;
     atualizaSecoes();
 }
 
@@ -455,7 +511,7 @@ void ReportMain::setPaginaReal(bool valor)
 {
     if (bloqueado(DispPaginaReal))
         return;
-    m_paginaReal = valor;
+    d->ajustes.PaginaReal = valor;
     for (const char *nome : {"MargemEsquerda", "MargemDireita", "MargemSuperior", "MargemInferior"})
         marcaAlterado(QString::fromLatin1(nome));
     atualizaSecoes();
@@ -463,13 +519,13 @@ void ReportMain::setPaginaReal(bool valor)
 
 void ReportMain::setNumeroRegistros(std::int32_t valor)
 {
-    if (m_rodando) {
-        if (valor > 0 && m_motor)
-            m_motor->setNumeroRegistros(valor);
+    if (d->rodando) {
+        if (valor > 0 && d->motor)
+            d->motor->setNumeroRegistros(valor);
         return;
     }
     if (valor >= 0)
-        m_numeroRegistros = valor;
+        d->ajustes.NumeroRegistros = valor;
 }
 
 void ReportMain::setPaginaFinal(std::int32_t valor)
@@ -478,9 +534,9 @@ void ReportMain::setPaginaFinal(std::int32_t valor)
         return;
     // 0 means "to the last page" and is kept as such even after a first page was set.
     valor = std::max<std::int32_t>(valor, 0);
-    if (valor != 0 && m_paginaInicial != 0 && valor < m_paginaInicial)
-        valor = m_paginaInicial;
-    m_paginaFinal = valor;
+    if (valor != 0 && d->ajustes.PaginaInicial != 0 && valor < d->ajustes.PaginaInicial)
+        valor = d->ajustes.PaginaInicial;
+    d->ajustes.PaginaFinal = valor;
 }
 
 void ReportMain::setPaginaInicial(std::int32_t valor)
@@ -488,28 +544,32 @@ void ReportMain::setPaginaInicial(std::int32_t valor)
     if (bloqueado(DispPaginaInicial))
         return;
     valor = std::max<std::int32_t>(valor, 0);
-    if (m_paginaFinal != 0 && valor > m_paginaFinal)
-        valor = m_paginaFinal;
-    m_paginaInicial = valor;
+    if (d->ajustes.PaginaFinal != 0 && valor > d->ajustes.PaginaFinal)
+        valor = d->ajustes.PaginaFinal;
+    d->ajustes.PaginaInicial = valor;
 }
 
-void ReportMain::setVisualizar(bool v) { if (!bloqueado(DispVisualizar)) m_visualizar = v; }
-void ReportMain::setSalvar(bool v) { if (!bloqueado(DispSalvar)) m_salvar = v; }
-void ReportMain::setImprimir(bool v) { if (!bloqueado(DispImprimir)) m_imprimir = v; }
-void ReportMain::setHTMLUnico(bool v) { if (!bloqueado(DispHTMLUnico)) m_htmlUnico = v; }
-void ReportMain::setResolucao(TResolucao v) { if (!bloqueado(DispResolucao)) m_resolucao = v; }
-void ReportMain::setOrigemPapel(TOrigemPapel v) { if (!bloqueado(DispOrigemPapel)) m_origemPapel = v; }
-void ReportMain::setCores(TCores v) { if (!bloqueado(DispCores)) m_cores = v; }
-void ReportMain::setDuplex(TDuplex v) { if (!bloqueado(DispDuplex)) m_duplex = v; }
-void ReportMain::setSelecionarImpressora(bool v) { if (!bloqueado(DispSelecionarImpressora)) m_selecionarImpressora = v; }
+void ReportMain::setVisualizar(bool v) { if (!bloqueado(DispVisualizar)) d->ajustes.Visualizar = v; }
+void ReportMain::setSalvar(bool v) { if (!bloqueado(DispSalvar)) d->ajustes.Salvar = v; }
+void ReportMain::setImprimir(bool v) { if (!bloqueado(DispImprimir)) d->ajustes.Imprimir = v; }
+void ReportMain::setHTMLUnico(bool v) { if (!bloqueado(DispHTMLUnico)) d->ajustes.HTMLUnico = v; }
+void ReportMain::setResolucao(TResolucao v) { if (!bloqueado(DispResolucao)) d->ajustes.Resolucao = v; }
+void ReportMain::setOrigemPapel(TOrigemPapel v) { if (!bloqueado(DispOrigemPapel)) d->ajustes.OrigemPapel = v; }
+void ReportMain::setCores(TCores v) { if (!bloqueado(DispCores)) d->ajustes.Cores = v; }
+void ReportMain::setDuplex(TDuplex v) { if (!bloqueado(DispDuplex)) d->ajustes.Duplex = v; }
+void ReportMain::setSelecionarImpressora(bool v)
+{
+    if (!bloqueado(DispSelecionarImpressora))
+        d->selecionarImpressora = v;
+}
 
 void ReportMain::setModoSilencioso(bool valor)
 {
     if (bloqueado(DispModoSilencioso))
         return;
-    m_modoSilencioso = valor;
+    d->ajustes.ModoSilencioso = valor;
     if (valor) {
-        m_visualizar = false;
+        d->ajustes.Visualizar = false;
         marcaAlterado(QStringLiteral("Visualizar"));
     }
 }
@@ -517,7 +577,7 @@ void ReportMain::setModoSilencioso(bool valor)
 void ReportMain::setLimiteCopias(std::int16_t valor)
 {
     if (!EmAndamento())
-        m_limiteCopias = std::max<std::int16_t>(valor, 0);
+        d->ajustes.LimiteCopias = std::max<std::int16_t>(valor, 0);
 }
 
 void ReportMain::setNomeArquivo(QString valor)
@@ -525,32 +585,40 @@ void ReportMain::setNomeArquivo(QString valor)
     if (bloqueado(DispNomeArquivo))
         return;
     // "/" stays the separator; characters not allowed in a file name are replaced in the name.
-    m_nomeArquivo = valor.isEmpty() ? QString() : NomeCompleto(valor);
+    d->ajustes.NomeArquivo = valor.isEmpty() ? QString() : NomeCompleto(valor);
 }
 
 // ---- Raw stores from a report form ----
 
-void ReportMain::carregaEscala(TScala v) { if (EscalaValida(v)) m_escala = v; }
-void ReportMain::carregaMargemInferior(double v) { m_margemInferior = converteParaTwips(v, false); }
-void ReportMain::carregaMargemSuperior(double v) { m_margemSuperior = converteParaTwips(v, false); }
-void ReportMain::carregaMargemDireita(double v) { m_margemDireita = converteParaTwips(v, true); }
-void ReportMain::carregaMargemEsquerda(double v) { m_margemEsquerda = converteParaTwips(v, true); }
-void ReportMain::carregaDivisao(float v) { m_divisao = v < 0 ? 0 : converteParaTwips(v, true); }
-void ReportMain::carregaLarguraPapel(double v) { m_larguraPapel = converteParaTwips(v, true); }
-void ReportMain::carregaAlturaPapel(double v) { m_alturaPapel = converteParaTwips(v, false); }
-void ReportMain::carregaPagina(TPaginas v) { if (v == pagUsuario || !paperSizeTwips(v).isEmpty()) m_pagina = v; }
-void ReportMain::carregaOrientacao(TOrientacao v) { if (v == oriRetrato || v == oriPaisagem) m_orientacao = v; }
-void ReportMain::carregaCopias(std::int16_t v) { m_copias = v <= 0 ? 1 : v; }
-void ReportMain::carregaModoSilencioso(bool v) { m_modoSilencioso = v; }
-void ReportMain::carregaPaginaInicial(std::int32_t v) { m_paginaInicial = std::max<std::int32_t>(v, 0); }
-void ReportMain::carregaPaginaFinal(std::int32_t v) { m_paginaFinal = std::max<std::int32_t>(v, 0); }
-void ReportMain::carregaNomeImpressora(QString v) { m_nomeImpressora = v; }
-void ReportMain::carregaUsarPapelAtual(bool v) { m_usarPapelAtual = v; }
+void ReportMain::carregaEscala(TScala v) { if (EscalaValida(v)) d->escala = v; }
+void ReportMain::carregaMargemInferior(double v) { d->ajustes.MargemInferior = converteParaTwips(v, false); }
+void ReportMain::carregaMargemSuperior(double v) { d->ajustes.MargemSuperior = converteParaTwips(v, false); }
+void ReportMain::carregaMargemDireita(double v) { d->ajustes.MargemDireita = converteParaTwips(v, true); }
+void ReportMain::carregaMargemEsquerda(double v) { d->ajustes.MargemEsquerda = converteParaTwips(v, true); }
+void ReportMain::carregaDivisao(float v) { d->divisao = v < 0 ? 0 : converteParaTwips(v, true); }
+void ReportMain::carregaLarguraPapel(double v) { d->ajustes.LarguraPapel = converteParaTwips(v, true); }
+void ReportMain::carregaAlturaPapel(double v) { d->ajustes.AlturaPapel = converteParaTwips(v, false); }
+void ReportMain::carregaPagina(TPaginas v)
+{
+    if (v == pagUsuario || !paperSizeTwips(v).isEmpty())
+        d->ajustes.Pagina = v;
+}
+void ReportMain::carregaOrientacao(TOrientacao v)
+{
+    if (v == oriRetrato || v == oriPaisagem)
+        d->ajustes.Orientacao = v;
+}
+void ReportMain::carregaCopias(std::int16_t v) { d->ajustes.Copias = v <= 0 ? 1 : v; }
+void ReportMain::carregaModoSilencioso(bool v) { d->ajustes.ModoSilencioso = v; }
+void ReportMain::carregaPaginaInicial(std::int32_t v) { d->ajustes.PaginaInicial = std::max<std::int32_t>(v, 0); }
+void ReportMain::carregaPaginaFinal(std::int32_t v) { d->ajustes.PaginaFinal = std::max<std::int32_t>(v, 0); }
+void ReportMain::carregaNomeImpressora(QString v) { d->ajustes.NomeImpressora = v; }
+void ReportMain::carregaUsarPapelAtual(bool v) { d->ajustes.UsarPapelAtual = v; }
 
 void ReportMain::aposCarregar()
 {
     if (Formulario *f = formulario())
-        f->setEscala(m_escala);
+        f->setEscala(d->escala);
     aplicaImpressora();
     atualizaSecoes();
 }
@@ -614,7 +682,7 @@ void ReportMain::MostraSecoes()
     if (!emOrdem && f) {
         for (auto it = ordem.crbegin(); it != ordem.crend(); ++it) {
             ReportSection *s = *it;
-            const bool detalheEmColunas = s->Tipo() == secDetalhe && m_numeroColunas > 1 && s->Align() != 1;
+            const bool detalheEmColunas = s->Tipo() == secDetalhe && d->ajustes.NumeroColunas > 1 && s->Align() != 1;
             if (detalheEmColunas) {
                 s->setTop(0);
                 continue;
@@ -652,34 +720,34 @@ void ReportMain::Ativar()
         return;
     }
     // Lengths are in twips already; for the run the interface shows twips too.
-    const TScala escalaAnterior = m_escala;
-    m_escala = scmTwips;
+    const TScala escalaAnterior = d->escala;
+    d->escala = scmTwips;
     if (Formulario *f = formulario())
         f->setEscala(scmTwips);
-    m_rodando = true;
-    m_mensagemSaida.clear();
+    d->rodando = true;
+    d->mensagemSaida.clear();
     try {
         if (printers().count() <= 0)
             throw rt::Error(ErroSemImpressora);
-        if (m_numeroRegistros == 0 && m_recordset.IObject()) {
-            if (m_recordset.ForwardOnly())
+        if (d->ajustes.NumeroRegistros == 0 && d->recordset.IObject()) {
+            if (d->recordset.ForwardOnly())
                 throw rt::Error(ErroSomenteAvanco);
-            if (m_recordset.RecordCount() == 0)
+            if (d->recordset.RecordCount() == 0)
                 throw rt::Error(ErroSemRegistros);
         }
-        if (const QString titulo = m_titulo.trimmed(); !titulo.isEmpty())
+        if (const QString titulo = d->ajustes.Titulo.trimmed(); !titulo.isEmpty())
             QGuiApplication::setApplicationDisplayName(titulo.left(40));
         if (const FabricaMotor &criar = MotorRegistrado()) {
-            m_motor = criar();
-            if (m_motor)
-                m_motor->executa(*this);
+            d->motor = criar();
+            if (d->motor)
+                d->motor->executa(*this);
         }
     } catch (...) {
         eventos().Erro(rt::errorNumber(std::current_exception()));
     }
-    m_motor.reset();
-    m_rodando = false;
-    m_escala = escalaAnterior;
+    d->motor.reset();
+    d->rodando = false;
+    d->escala = escalaAnterior;
     if (Formulario *f = formulario())
         f->setEscala(escalaAnterior);
 }

@@ -10,16 +10,23 @@
 
 #include "paginex/model/controle.h"
 #include "paginex/model/eventos.h"
-#include "paginex/model/motor.h"
 #include "paginex/paginex_global.h"
 #include "paginex/platform/fonteregistros.h"
 
-#include <QPointer>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
 
 namespace pgx {
 
 class Printer;
 class ReportSection;
+struct AjustesRelatorio;
+struct FormularioCarregado;
+struct ReportMainPrivate;
 
 class PAGINEX_EXPORT ReportMain : public Controle {
     Q_OBJECT
@@ -89,19 +96,19 @@ public:
     double AlturaUtil() const;
     double LarguraUtil() const;
     // The host's records. Accepted only at run time and outside a run; null clears it.
-    std::shared_ptr<FonteRegistros> Recordset() const { return m_recordset.IObject(); }
+    std::shared_ptr<FonteRegistros> Recordset() const;
     void setRecordset(std::shared_ptr<FonteRegistros> recordset);
     // The recordset adapter the engine reads through (empty when no recordset is set).
-    const clsRecordset &adaptador() const { return m_recordset; }
+    const clsRecordset &adaptador() const;
     double AlturaPapel() const;
     void setAlturaPapel(double valor);
     double LarguraPapel() const;
     void setLarguraPapel(double valor);
-    bool UsarPapelAtual() const { return m_usarPapelAtual; }
+    bool UsarPapelAtual() const;
     void setUsarPapelAtual(bool valor);
-    std::int16_t Copias() const { return m_copias; }
+    std::int16_t Copias() const;
     void setCopias(std::int16_t valor);
-    QString Titulo() const { return m_titulo; }
+    QString Titulo() const;
     void setTitulo(QString valor);
     double MargemInferior() const;
     void setMargemInferior(double valor);
@@ -111,91 +118,80 @@ public:
     void setMargemDireita(double valor);
     double MargemEsquerda() const;
     void setMargemEsquerda(double valor);
-    TOrientacao Orientacao() const { return m_orientacao; }
+    TOrientacao Orientacao() const;
     void setOrientacao(TOrientacao valor);
-    TScala Escala() const { return m_escala; }
+    TScala Escala() const;
     void setEscala(TScala valor);
-    bool Regua() const { return m_regua; }
+    bool Regua() const;
     void setRegua(bool valor);
     float Divisao() const;
     void setDivisao(float valor);
-    TPaginas Pagina() const { return m_pagina; }
+    TPaginas Pagina() const;
     void setPagina(TPaginas valor);
-    TTipoColuna TipoColunas() const { return m_tipoColunas; }
+    TTipoColuna TipoColunas() const;
     void setTipoColunas(TTipoColuna valor);
-    std::uint8_t NumeroColunas() const { return m_numeroColunas; }
+    std::uint8_t NumeroColunas() const;
     void setNumeroColunas(std::uint8_t valor);
-    QString NomeImpressora() const { return m_nomeImpressora; }
+    QString NomeImpressora() const;
     void setNomeImpressora(QString valor);
-    bool PaginaReal() const { return m_paginaReal; }
+    bool PaginaReal() const;
     void setPaginaReal(bool valor);
-    std::int32_t NumeroRegistros() const { return m_numeroRegistros; }
+    std::int32_t NumeroRegistros() const;
     void setNumeroRegistros(std::int32_t valor);
-    std::int32_t PaginaFinal() const { return m_paginaFinal; }
+    std::int32_t PaginaFinal() const;
     void setPaginaFinal(std::int32_t valor);
-    std::int32_t PaginaInicial() const { return m_paginaInicial; }
+    std::int32_t PaginaInicial() const;
     void setPaginaInicial(std::int32_t valor);
-    bool Visualizar() const { return m_visualizar; }
+    bool Visualizar() const;
     void setVisualizar(bool valor);
-    bool Salvar() const { return m_salvar; }
+    bool Salvar() const;
     void setSalvar(bool valor);
-    bool Imprimir() const { return m_imprimir; }
+    bool Imprimir() const;
     void setImprimir(bool valor);
-    bool HTMLUnico() const { return m_htmlUnico; }
+    bool HTMLUnico() const;
     void setHTMLUnico(bool valor);
-    TResolucao Resolucao() const { return m_resolucao; }
+    TResolucao Resolucao() const;
     void setResolucao(TResolucao valor);
-    TOrigemPapel OrigemPapel() const { return m_origemPapel; }
+    TOrigemPapel OrigemPapel() const;
     void setOrigemPapel(TOrigemPapel valor);
-    TCores Cores() const { return m_cores; }
+    TCores Cores() const;
     void setCores(TCores valor);
-    TDuplex Duplex() const { return m_duplex; }
+    TDuplex Duplex() const;
     void setDuplex(TDuplex valor);
-    bool SelecionarImpressora() const { return m_selecionarImpressora; }
+    bool SelecionarImpressora() const;
     void setSelecionarImpressora(bool valor);
-    bool ModoSilencioso() const { return m_modoSilencioso; }
+    bool ModoSilencioso() const;
     void setModoSilencioso(bool valor);
-    std::int16_t LimiteCopias() const { return m_limiteCopias; }
+    std::int16_t LimiteCopias() const;
     void setLimiteCopias(std::int16_t valor);
-    QString NomeArquivo() const { return m_nomeArquivo; }
+    QString NomeArquivo() const;
     void setNomeArquivo(QString valor);
 
     // ---- Methods ----
     void Ativar();
     void MostraSecoes();
 
-    // What the print dialogs of a run may have changed, handed back when the run ends (lengths
-    // in twips); the report's printer is selected again from them.
-    struct AjustesDevolvidos {
-        TPaginas Pagina = pagCarta;
-        TOrientacao Orientacao = oriRetrato;
-        std::int16_t Copias = 1;
-        bool UsarPapelAtual = true;
-        double LarguraPapel = 0, AlturaPapel = 0;
-        QString NomeImpressora;
-        std::int32_t PaginaInicial = 0, PaginaFinal = 0;
-        QString NomeArquivo;
-        TCores Cores = corPadrao;
-        TOrigemPapel OrigemPapel = orpPadrao;
-        TResolucao Resolucao = resPadrao;
-        QString MensagemSaida;
-    };
-    void devolveAjustes(const AjustesDevolvidos &a);
     // Why the last run's save or printing did nothing (a failed save, a refused job); empty
     // when the output was done, cancelled or not asked for.
-    QString MensagemSaida() const { return m_mensagemSaida; }
+    QString MensagemSaida() const;
 
     // ---- Events ----
     // The host's event sink (not owned); the engine raises the events through `eventos()`.
-    void setEventos(EventosReportMain *eventos) { m_eventos = eventos; }
+    void setEventos(EventosReportMain *eventos);
     EventosReportMain &eventos();
 
     // ---- For the engine and the design view (twips) ----
+    // The settings a run starts from: lengths in twips, the margins and the paper as read.
+    AjustesRelatorio ajustesDaExecucao() const;
+    // What the print dialogs of a run may have changed (printer, paper, range, copies, file,
+    // colour, bin, quality), handed back when the run ends with why its output did nothing; the
+    // report's printer is selected again from them.
+    void devolveAjustes(const AjustesRelatorio &a, const QString &mensagemSaida);
     double margemEsquerdaTwips() const;   // as read: raised to the printer's border unless PaginaReal
     double margemDireitaTwips() const;
     double margemSuperiorTwips() const;
     double margemInferiorTwips() const;
-    double divisaoTwips() const { return m_divisao; }
+    double divisaoTwips() const;
     double larguraPapelTwips() const;
     double alturaPapelTwips() const;
     // Interface language from the tag ("lng=por|eng|esp|fra"), else Portuguese.
@@ -206,6 +202,17 @@ public:
     void atualizaSecoes();
     // Applies `NomeImpressora`, `Orientacao` and the paper to the printer facility.
     void aplicaImpressora();
+
+    void setWidth(double twips) override;
+    void setHeight(double twips) override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    // The form loader stores the persisted values raw through the member table and calls
+    // `aposCarregar` once every control is read.
+    friend FormularioCarregado FormularioDeJson(const QByteArray &json, bool execucao);
     // Called after the persisted properties were read from a report form.
     void aposCarregar();
 
@@ -235,62 +242,14 @@ public:
     double larguraPapelGravada() const;
     double alturaPapelGravada() const;
 
-    void setWidth(double twips) override;
-    void setHeight(double twips) override;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
     // Whether a no-run property ignores assignments now.
     bool bloqueado(std::int32_t dispid) const;
-    bool rodando() const { return m_rodando; }
     Printer *impressora() const;
     double converteDe(double twips, bool horizontal) const;
     double converteParaTwips(double valor, bool horizontal) const;
     void setMargem(double &margemTwips, double valor, bool horizontal, std::int32_t dispid);
 
-    bool m_rodando = false;
-    std::unique_ptr<MotorRelatorio> m_motor;
-    clsRecordset m_recordset;
-    EventosReportMain *m_eventos = nullptr;
-
-    // Lengths in twips.
-    double m_margemInferior = 0;
-    double m_margemSuperior = 0;
-    double m_margemDireita = 0;
-    double m_margemEsquerda = 0;
-    double m_divisao = 20 * 1440.0 / 25.4;
-    double m_larguraPapel = 0;
-    double m_alturaPapel = 0;
-
-    bool m_usarPapelAtual = true;
-    std::int16_t m_copias = 1;
-    QString m_titulo;
-    TOrientacao m_orientacao = oriRetrato;
-    TScala m_escala = scmMilimetros;
-    bool m_regua = false;
-    TPaginas m_pagina = pagCarta;
-    TTipoColuna m_tipoColunas = tpcHorizontal;
-    std::uint8_t m_numeroColunas = 0;
-    QString m_nomeImpressora;
-    bool m_paginaReal = false;
-    std::int32_t m_numeroRegistros = 0;
-    std::int32_t m_paginaFinal = 0;
-    std::int32_t m_paginaInicial = 0;
-    bool m_visualizar = true;
-    bool m_salvar = true;
-    bool m_imprimir = true;
-    bool m_htmlUnico = false;
-    TResolucao m_resolucao = resPadrao;
-    TOrigemPapel m_origemPapel = orpPadrao;
-    TCores m_cores = corPadrao;
-    TDuplex m_duplex = dpxPadrao;
-    bool m_selecionarImpressora = false;
-    bool m_modoSilencioso = false;
-    std::int16_t m_limiteCopias = 0;
-    QString m_nomeArquivo;
-    QString m_mensagemSaida;
+    std::unique_ptr<ReportMainPrivate> d;
 };
 
 } // namespace pgx

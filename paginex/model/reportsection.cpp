@@ -1,4 +1,5 @@
 #include "paginex/model/reportsection.h"
+#include "paginex/model/reportsection_p.h"
 #include "paginex/model/formulario.h"
 #include "paginex/model/reportmain.h"
 #include "paginex/model/unidades.h"
@@ -54,25 +55,25 @@ const MemberTable<ReportSection> &ReportSection::tabela()
         // The kind first: a report form's other values are stored for it as they were.
         [] {
             Member<S> m = LoadedBy<S>(Property(DispTipo, "Tipo", &S::Tipo, &S::setTipo, "Tipo", secDetalhe),
-                                      [](S &c, const rt::Variant &v) { c.m_tipo = TSecao(v.toLong()); });
+                                      [](S &c, const rt::Variant &v) { c.d->tipo = TSecao(v.toLong()); });
             // An unknown kind is no kind: the section stays on the form and the run leaves it out
             // (as a detail it would print its controls in every record).
             m.outOfRange = [](const S &) { return rt::Variant(int(secNone)); };
             return m;
         }(),
         LoadedBy<S>(Property(DispOrdem, "Ordem", &S::Ordem, &S::setOrdem, "Ordem", std::uint8_t(0)),
-                    [](S &c, const rt::Variant &v) { c.m_ordem = v.toByte(); }),
+                    [](S &c, const rt::Variant &v) { c.d->ordem = v.toByte(); }),
         LoadedBy<S>(Property(DispQuebraDepois, "QuebraDepois", &S::QuebraDepois, &S::setQuebraDepois, "QuebraDepois", false),
-                    [](S &c, const rt::Variant &v) { c.m_quebraDepois = v.toBool(); }),
+                    [](S &c, const rt::Variant &v) { c.d->quebraDepois = v.toBool(); }),
         LoadedBy<S>(Property(DispQuebraAntes, "QuebraAntes", &S::QuebraAntes, &S::setQuebraAntes, "QuebraAntes", false),
-                    [](S &c, const rt::Variant &v) { c.m_quebraAntes = v.toBool(); }),
+                    [](S &c, const rt::Variant &v) { c.d->quebraAntes = v.toBool(); }),
         Property(DispMostrar, "Mostrar", &S::Mostrar, &S::setMostrar, "Mostrar", true),
         LoadedBy<S>(Property(DispAutoExpandir, "AutoExpandir", &S::AutoExpandir, &S::setAutoExpandir, "AutoExpandir", false),
-                    [](S &c, const rt::Variant &v) { c.m_autoExpandir = v.toBool(); }),
+                    [](S &c, const rt::Variant &v) { c.d->autoExpandir = v.toBool(); }),
         LoadedBy<S>(Property(DispAutoEncolher, "AutoEncolher", &S::AutoEncolher, &S::setAutoEncolher, "AutoEncolher", false),
-                    [](S &c, const rt::Variant &v) { c.m_autoEncolher = v.toBool(); }),
+                    [](S &c, const rt::Variant &v) { c.d->autoEncolher = v.toBool(); }),
         LoadedBy<S>(Property(DispRepetirSecao, "RepetirSecao", &S::RepetirSecao, &S::setRepetirSecao, "RepetirSecao", false),
-                    [](S &c, const rt::Variant &v) { c.m_repetirSecao = v.toBool(); }),
+                    [](S &c, const rt::Variant &v) { c.d->repetirSecao = v.toBool(); }),
         Property(DispBackColor, "BackColor", &S::BackColor, &S::setBackColor, "BackColor", Cor(0x00FFFFFF)),
         Method<S>(DispRefresh, "Refresh", 0, [](S &c, const QList<rt::Variant> &) { c.Refresh(); return rt::Variant(); }),
         Event<S>(-600, "Click"),
@@ -85,7 +86,7 @@ const MemberTable<ReportSection> &ReportSection::tabela()
 }
 
 ReportSection::ReportSection(QWidget *parent)
-    : Controle(parent)
+    : Controle(parent), d(std::make_unique<ReportSectionPrivate>())
 {
     setHeight(kAlturaNova);
     setAlign(1);
@@ -93,6 +94,19 @@ ReportSection::ReportSection(QWidget *parent)
 }
 
 ReportSection::~ReportSection() = default;
+
+ReportMain *ReportSection::relMain() const { return d->relMain; }
+void ReportSection::setEventos(EventosSecao *eventos) { d->eventos = eventos; }
+EventosMouse *ReportSection::eventosMouse() const { return d->eventos; }
+std::uint8_t ReportSection::Ordem() const { return d->ordem; }
+bool ReportSection::QuebraDepois() const { return d->quebraDepois; }
+bool ReportSection::QuebraAntes() const { return d->quebraAntes; }
+bool ReportSection::Mostrar() const { return d->mostrar; }
+TSecao ReportSection::Tipo() const { return d->tipo; }
+bool ReportSection::AutoExpandir() const { return d->autoExpandir; }
+bool ReportSection::AutoEncolher() const { return d->autoEncolher; }
+bool ReportSection::RepetirSecao() const { return d->repetirSecao; }
+Cor ReportSection::BackColor() const { return d->backColor; }
 
 QList<Controle *> ReportSection::Controls() const
 {
@@ -108,61 +122,62 @@ QList<Controle *> ReportSection::Controls() const
 
 void ReportSection::setRelMain(QObject *relatorio)
 {
-    m_relMain = qobject_cast<ReportMain *>(relatorio);
+    d->relMain = qobject_cast<ReportMain *>(relatorio);
 }
 
 void ReportSection::setOrdem(std::uint8_t valor)
 {
-    if (m_tipo != secNone && m_tipo != secCabecalhoGrupo && m_tipo != secRodapeGrupo)
+    if (d->tipo != secNone && d->tipo != secCabecalhoGrupo && d->tipo != secRodapeGrupo)
         return;
-    m_ordem = valor == 0 ? 1 : valor;
+    d->ordem = valor == 0 ? 1 : valor;
     update();
 }
 
 void ReportSection::setQuebraDepois(bool valor)
 {
-    if (valor && (m_tipo == secCabecalho || m_tipo == secTotal || m_tipo == secRodape || m_tipo == secSumario))
+    if (valor && (d->tipo == secCabecalho || d->tipo == secTotal || d->tipo == secRodape || d->tipo == secSumario))
         return;
-    m_quebraDepois = valor;
+    d->quebraDepois = valor;
 }
 
 void ReportSection::setQuebraAntes(bool valor)
 {
-    const bool aceita = (m_tipo >= secCabecalhoGrupo && m_tipo <= secTotal) || m_tipo < secTitulo || m_tipo > secSumario;
+    const TSecao tipo = d->tipo;
+    const bool aceita = (tipo >= secCabecalhoGrupo && tipo <= secTotal) || tipo < secTitulo || tipo > secSumario;
     if (valor && !aceita)
         return;
-    m_quebraAntes = valor;
+    d->quebraAntes = valor;
 }
 
 void ReportSection::setMostrar(bool valor)
 {
-    m_mostrar = valor;
+    d->mostrar = valor;
     update();
 }
 
 void ReportSection::setTipo(TSecao valor)
 {
     if (valor == secNone || valor == secCabecalhoGrupo || valor == secRodapeGrupo) {
-        m_ordem = 1;
+        d->ordem = 1;
         marcaAlterado(QStringLiteral("Ordem"));
     } else if (unico(valor)) {
         if (const Formulario *f = formulario()) {
             for (Controle *c : f->controles()) {
                 const auto *s = qobject_cast<ReportSection *>(c);
-                if (s && s->m_tipo == valor)
+                if (s && s->d->tipo == valor)
                     return;  // title, page header, detail, total, page footer and summary are unique
             }
-        } else if (m_tipo == valor) {
+        } else if (d->tipo == valor) {
             return;
         }
     }
-    m_tipo = valor;
+    d->tipo = valor;
     if (valor == secTitulo || valor == secCabecalho || valor == secRodape || valor == secSumario) {
-        m_quebraAntes = false;
+        d->quebraAntes = false;
         marcaAlterado(QStringLiteral("QuebraAntes"));
     }
     if (valor == secCabecalho || valor == secRodape || valor == secSumario || valor == secTotal) {
-        m_quebraDepois = false;
+        d->quebraDepois = false;
         marcaAlterado(QStringLiteral("QuebraDepois"));
     }
     update();
@@ -170,42 +185,42 @@ void ReportSection::setTipo(TSecao valor)
 
 void ReportSection::setAutoExpandir(bool valor)
 {
-    m_autoExpandir = valor && !semAutoAltura(m_tipo);
+    d->autoExpandir = valor && !semAutoAltura(d->tipo);
 }
 
 void ReportSection::setAutoEncolher(bool valor)
 {
-    m_autoEncolher = valor && !semAutoAltura(m_tipo);
+    d->autoEncolher = valor && !semAutoAltura(d->tipo);
 }
 
 void ReportSection::setRepetirSecao(bool valor)
 {
-    m_repetirSecao = valor && (m_tipo == secNone || m_tipo == secCabecalhoGrupo);
+    d->repetirSecao = valor && (d->tipo == secNone || d->tipo == secCabecalhoGrupo);
 }
 
 void ReportSection::setBackColor(Cor valor)
 {
-    m_backColor = valor;
+    d->backColor = valor;
     update();
 }
 
 void ReportSection::Refresh()
 {
-    if (!m_relMain) {
+    if (!d->relMain) {
         if (const Formulario *f = formulario())
-            m_relMain = f->relatorio();
+            d->relMain = f->relatorio();
     }
     update();
 }
 
 QString ReportSection::nomeDaFaixa() const
 {
-    switch (m_tipo) {
+    switch (d->tipo) {
     case secTitulo: return QStringLiteral("Título");
     case secCabecalho: return QStringLiteral("Cabeçalho");
-    case secCabecalhoGrupo: return QString::number(m_ordem) + QStringLiteral(" Cabeçalho do Grupo");
+    case secCabecalhoGrupo: return QString::number(d->ordem) + QStringLiteral(" Cabeçalho do Grupo");
     case secDetalhe: return QStringLiteral("Detalhe");
-    case secRodapeGrupo: return QString::number(m_ordem) + QStringLiteral(" Rodapé do Grupo");
+    case secRodapeGrupo: return QString::number(d->ordem) + QStringLiteral(" Rodapé do Grupo");
     case secTotal: return QStringLiteral("Total Geral");
     case secRodape: return QStringLiteral("Rodapé");
     case secSumario: return QStringLiteral("Sumário");
@@ -215,9 +230,9 @@ QString ReportSection::nomeDaFaixa() const
 
 Cor ReportSection::corDaFaixa() const
 {
-    if (!m_mostrar)
+    if (!d->mostrar)
         return 0x00E0E0E0;
-    switch (m_tipo) {
+    switch (d->tipo) {
     case secCabecalho: case secRodape: return 0x00E0FFFF;
     case secCabecalhoGrupo: case secRodapeGrupo: return 0x00FFE0E0;
     case secDetalhe: return 0x00E0FFE0;
@@ -229,9 +244,9 @@ Cor ReportSection::corDaFaixa() const
 
 double ReportSection::larguraPaginaTwips() const
 {
-    if (!m_relMain)
+    if (!d->relMain)
         return 0;
-    const ReportMain &r = *m_relMain;
+    const ReportMain &r = *d->relMain;
     const bool paisagem = r.Orientacao() == oriPaisagem;
     const double mm = 1440.0 / 25.4;
     switch (r.Pagina()) {
@@ -297,8 +312,8 @@ void ReportSection::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRect r = rect();
     p.fillRect(r, CorQt(corDaFaixa()));
-    if (m_backColor != 0x00FFFFFF)
-        p.fillRect(QRect(0, 0, 16, r.height()), CorQt(m_backColor));
+    if (d->backColor != 0x00FFFFFF)
+        p.fillRect(QRect(0, 0, 16, r.height()), CorQt(d->backColor));
 
     auto aviso = [&](const QString &texto) {
         QFont f(QStringLiteral("Arial"));
@@ -313,11 +328,11 @@ void ReportSection::paintEvent(QPaintEvent *)
         aviso(QStringLiteral("Não existem impressoras configuradas!"));
         return;
     }
-    if (!m_relMain) {
+    if (!d->relMain) {
         aviso(QStringLiteral("Desabilitado"));
         return;
     }
-    const ReportMain &rel = *m_relMain;
+    const ReportMain &rel = *d->relMain;
     if (rel.Regua() && rel.divisaoTwips() > 0)
         desenhaGrade(p, rel);
 
@@ -346,7 +361,7 @@ void ReportSection::paintEvent(QPaintEvent *)
     QFont nome(QStringLiteral("Arial"));
     nome.setPointSize(12);
     p.setFont(nome);
-    const bool definido = m_tipo >= secTitulo && m_tipo <= secSumario;
+    const bool definido = d->tipo >= secTitulo && d->tipo <= secSumario;
     p.setPen(definido ? CorQt(0x00808000) : QColor(Qt::red));
     p.drawText(r.adjusted(0, 0, -4, -2), Qt::AlignRight | Qt::AlignBottom | Qt::TextExpandTabs, nomeDaFaixa());
 }

@@ -5,11 +5,20 @@
 // design view.
 
 #include "paginex/model/controle.h"
+#include "paginex/model/enums.h"
+#include "paginex/model/eventos.h"
 #include "paginex/paginex_global.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
 
 namespace pgx {
 
 class ReportMain;
+struct ReportSectionPrivate;
 
 class PAGINEX_EXPORT ReportSection : public Controle {
     Q_OBJECT
@@ -46,30 +55,31 @@ public:
     QList<Controle *> Controls() const;
     // Links the section to a report control; anything that is not a `ReportMain` clears it.
     void setRelMain(QObject *relatorio);
-    ReportMain *relMain() const { return m_relMain; }
+    ReportMain *relMain() const;
 
-    std::uint8_t Ordem() const { return m_ordem; }
+    std::uint8_t Ordem() const;
     void setOrdem(std::uint8_t valor);
-    bool QuebraDepois() const { return m_quebraDepois; }
+    bool QuebraDepois() const;
     void setQuebraDepois(bool valor);
-    bool QuebraAntes() const { return m_quebraAntes; }
+    bool QuebraAntes() const;
     void setQuebraAntes(bool valor);
-    bool Mostrar() const { return m_mostrar; }
+    bool Mostrar() const;
     void setMostrar(bool valor);
-    TSecao Tipo() const { return m_tipo; }
+    TSecao Tipo() const;
     void setTipo(TSecao valor);
-    bool AutoExpandir() const { return m_autoExpandir; }
+    bool AutoExpandir() const;
     void setAutoExpandir(bool valor);
-    bool AutoEncolher() const { return m_autoEncolher; }
+    bool AutoEncolher() const;
     void setAutoEncolher(bool valor);
-    bool RepetirSecao() const { return m_repetirSecao; }
+    bool RepetirSecao() const;
     void setRepetirSecao(bool valor);
-    Cor BackColor() const { return m_backColor; }
+    Cor BackColor() const;
     void setBackColor(Cor valor);
 
     void Refresh();
 
-    void setEventos(EventosSecao *eventos) { m_eventos = eventos; }
+    // The host's sink for the section's mouse events (not owned).
+    void setEventos(EventosSecao *eventos);
 
     // The band's name as the design view shows it ("Detalhe", "1 Cabeçalho do Grupo" ...).
     QString nomeDaFaixa() const;
@@ -80,23 +90,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    EventosMouse *eventosMouse() const override { return m_eventos; }
+    EventosMouse *eventosMouse() const override;
     void alturaMudou() override { Refresh(); }
 
 private:
     void desenhaGrade(QPainter &p, const ReportMain &r);
 
-    QPointer<ReportMain> m_relMain;
-    EventosSecao *m_eventos = nullptr;
-    std::uint8_t m_ordem = 0;
-    bool m_quebraDepois = false;
-    bool m_quebraAntes = false;
-    bool m_mostrar = true;
-    TSecao m_tipo = secNone;
-    bool m_autoExpandir = false;
-    bool m_autoEncolher = false;
-    bool m_repetirSecao = false;
-    Cor m_backColor = 0x00FFFFFF;
+    std::unique_ptr<ReportSectionPrivate> d;
 };
 
 } // namespace pgx

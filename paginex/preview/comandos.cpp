@@ -59,8 +59,8 @@ int ComandoView(const QStringList &args, QTextStream &err)
         err << "paginex view: " << args[0] << ": " << erro << "\n";
         return 1;
     }
-    engine.Titulo = QFileInfo(args[0]).completeBaseName();
-    engine.ArquivoTmp()->Titulo = engine.Titulo;
+    engine.Ajustes.Titulo = QFileInfo(args[0]).completeBaseName();
+    engine.ArquivoTmp()->Titulo = engine.Ajustes.Titulo;
     engine.ArquivoTmp()->QPGFileName = args[0];
     VisualizaExecucao(engine, false);
     return 0;

@@ -391,7 +391,7 @@ SaidasPermitidas frm_Visualizar::permitidas() const
 {
     if (!m_engine)
         return {};
-    return {m_engine->Imprimir, m_engine->Salvar, m_engine->UsouFormula(), ultimaPagina()};
+    return {m_engine->Ajustes.Imprimir, m_engine->Ajustes.Salvar, m_engine->UsouFormula(), ultimaPagina()};
 }
 
 qint32 frm_Visualizar::primeiraPagina() const { return m_engine ? m_engine->PaginaDe() : 1; }
@@ -419,7 +419,7 @@ bool frm_Visualizar::avisaFalha()
 {
     if (!m_engine || m_engine->MensagemImpressao().isEmpty())
         return false;
-    if (!m_engine->ModoSilencioso) {
+    if (!m_engine->Ajustes.ModoSilencioso) {
         restauraCursor();
         QMessageBox::information(this, windowTitle(), m_engine->MensagemImpressao());
     }
@@ -480,7 +480,7 @@ void frm_Visualizar::ConfigurarRelatorio(std::int16_t IdiomaInterface)
 {
     if (m_engine) {
         m_estado.configurarRelatorio(m_engine->SaidaImpressora);
-        setTitulo(m_engine->Titulo);
+        setTitulo(m_engine->Ajustes.Titulo);
     }
     setLinguaInterface(IdiomaInterface);
 }
@@ -620,7 +620,7 @@ void frm_Visualizar::configurarImpressao()
     m_estado.setSoPaginaAtual(pagina == -1);
     if (m_estado.soPaginaAtual()) {
         m_engine->setPaginaDe(m_pagina);
-        m_engine->PaginaAte = m_pagina;
+        m_engine->Ajustes.PaginaFinal = m_pagina;
     }
 }
 
@@ -636,7 +636,7 @@ bool frm_Visualizar::vaiParaPagina(qint32 n)
     }
     if (m_estado.soPaginaAtual() && m_engine) {
         m_engine->setPaginaDe(n);
-        m_engine->PaginaAte = n;
+        m_engine->Ajustes.PaginaFinal = n;
     }
     atualizaNavegacao();
     return true;
@@ -866,10 +866,10 @@ void VisualizaExecucao(PgxEngine &engine, bool impressora)
         const PgxFile::Papel &papel = a.papel();
         janela.setMargens(papel.MarginLeft, papel.MarginRight, papel.MarginTop, papel.MarginBottom);
         janela.setPagina(TamanhoDaPagina(a));
-        janela.setTitulo(engine.Titulo);
+        janela.setTitulo(engine.Ajustes.Titulo);
     }
     janela.AjustaForm(impressora);
-    if (!engine.ModoSilencioso)
+    if (!engine.Ajustes.ModoSilencioso)
         janela.show();
     janela.IniciaTemporizador();
     do

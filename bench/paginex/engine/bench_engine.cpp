@@ -66,7 +66,7 @@ void roda(int registros, bool cresce)
     pgx::ConfiguraEngine(e, r);
     e.setEventos(&host);
     e.setVisualizacao(&relogio);
-    e.NumeroRegistros = registros;
+    e.Ajustes.NumeroRegistros = registros;
     relogio.tempo.start();
     if (!e.PreparaRelatorio())
         std::exit(1);

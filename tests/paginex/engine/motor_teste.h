@@ -112,10 +112,10 @@ public:
         engine.setImpressora(impressora);
         engine.FormRelatorio = form.get();
         // A user paper 6000 x 2000 twips without margins: the body is 2000 twips high.
-        engine.Pagina = pgx::pagUsuario;
-        engine.LarguraPapel = 6000;
-        engine.AlturaPapel = 2000;
-        engine.Visualizar = true;
+        engine.Ajustes.Pagina = pgx::pagUsuario;
+        engine.Ajustes.LarguraPapel = 6000;
+        engine.Ajustes.AlturaPapel = 2000;
+        engine.Ajustes.Visualizar = true;
     }
     void TearDown() override { form.reset(); }
 
@@ -150,7 +150,7 @@ public:
     {
         for (int i = 1; i <= n; ++i)
             host.linhas.push_back({{QStringLiteral("v"), rt::Variant(i)}});
-        engine.NumeroRegistros = n;
+        engine.Ajustes.NumeroRegistros = n;
     }
     bool roda()
     {

@@ -44,7 +44,7 @@ TEST_F(MotorTeste, NestedGroupsBreakInnerFooterFirstThenHeadersOuterFirst)
         {{"a", "A2"}, {"b", "B2"}, {"v", 3}},
     };
     host.grupos = {{1, "a"}, {2, "b"}};
-    engine.NumeroRegistros = 3;
+    engine.Ajustes.NumeroRegistros = 3;
     ASSERT_TRUE(roda());
     confere(QStringLiteral("grupos_aninhados"),
             eventos(host.log, {"IniciarGrupo", "IniciarSecao 3", "IniciarSecao 4", "IniciarSecao 5", "ImprimiuRegistro"})
@@ -86,12 +86,12 @@ TEST_F(MotorTeste, ThreeVerticalColumnsWithAFooterMetInALaterColumn)
     campo(d, QStringLiteral("v"), 0);
     rotulo(secao(secRodapeGrupo, 200, 1), QStringLiteral("fim"));
     secao(secRodape, 200);
-    engine.NumeroColunas = 3;
-    engine.TipoColunas = tpcvertical;
+    engine.Ajustes.NumeroColunas = 3;
+    engine.Ajustes.TipoColunas = tpcvertical;
     for (int i = 1; i <= 10; ++i)
         host.linhas.push_back({{"v", i}, {"g", 1}});
     host.grupos = {{1, "g"}};
-    engine.NumeroRegistros = 10;
+    engine.Ajustes.NumeroRegistros = 10;
     ASSERT_TRUE(roda());
     confere(QStringLiteral("colunas_verticais"), dump());
 }
@@ -106,11 +106,11 @@ TEST_F(MotorTeste, TwoHorizontalColumnsWithAGroupBreakAfterALeftHandRecord)
     campo(d, QStringLiteral("v"), 0);
     rotulo(secao(secRodapeGrupo, 200, 1), QStringLiteral("fim"));
     secao(secRodape, 200);
-    engine.NumeroColunas = 2;
-    engine.TipoColunas = tpcHorizontal;
+    engine.Ajustes.NumeroColunas = 2;
+    engine.Ajustes.TipoColunas = tpcHorizontal;
     host.linhas = {{{"v", 1}, {"g", "X"}}, {{"v", 2}, {"g", "X"}}, {{"v", 3}, {"g", "X"}}, {{"v", 4}, {"g", "Y"}}};
     host.grupos = {{1, "g"}};
-    engine.NumeroRegistros = 4;
+    engine.Ajustes.NumeroRegistros = 4;
     ASSERT_TRUE(roda());
     confere(QStringLiteral("colunas_horizontais"), dump());
 }
@@ -123,7 +123,7 @@ TEST_F(MotorTeste, PageRangeStopsEarlyWithoutCancelling)
     linhas(20);   // two details a page
     engine.SaidaImpressora = true;
     engine.EventoIniciar = 2;
-    engine.PaginaAte = 3;
+    engine.Ajustes.PaginaFinal = 3;
     ASSERT_TRUE(roda());
     EXPECT_EQ(engine.ArquivoTmp()->LastPage(), 4);
     EXPECT_TRUE(engine.ParouNoFimDoIntervalo());
@@ -201,7 +201,7 @@ TEST_F(MotorTeste, PageCountReportIsLaidOutWholeWhenPrintingStopsAtAnEndPage)
     linhas(20);
     engine.SaidaImpressora = true;
     engine.EventoIniciar = 2;
-    engine.PaginaAte = 2;
+    engine.Ajustes.PaginaFinal = 2;
     ASSERT_TRUE(roda());
     ASSERT_TRUE(engine.UsouFormula());
     EXPECT_FALSE(engine.ParouNoFimDoIntervalo());

@@ -51,7 +51,7 @@ TEST_F(MotorTeste, EveryRunStartsWithFreshTotalsAndLastValues)
     auto *t = campo(secao(secTotal, 300), QStringLiteral("v"), 0);
     t->setAcumulador(tacGeral);
     host.linhas = {{{"g", "A"}, {"v", 1}}, {{"g", "A"}, {"v", 2}}};
-    engine.NumeroRegistros = 2;
+    engine.Ajustes.NumeroRegistros = 2;
     const QStringList esperado = {"A@0,0", "@0,300", "3@0,600"};
     ASSERT_TRUE(roda());
     EXPECT_EQ(textos(*engine.ArquivoTmp(), 1), esperado);
@@ -60,10 +60,10 @@ TEST_F(MotorTeste, EveryRunStartsWithFreshTotalsAndLastValues)
     outro.FormRelatorio = form.get();
     outro.setEventos(&host);
     outro.setImpressora(impressora);
-    outro.Pagina = pagUsuario;
-    outro.LarguraPapel = 6000;
-    outro.AlturaPapel = 2000;
-    outro.NumeroRegistros = 2;
+    outro.Ajustes.Pagina = pagUsuario;
+    outro.Ajustes.LarguraPapel = 6000;
+    outro.Ajustes.AlturaPapel = 2000;
+    outro.Ajustes.NumeroRegistros = 2;
     host.cursor = 0;
     ASSERT_TRUE(outro.PreparaRelatorio());
     outro.AtivarRelatorio();
@@ -82,7 +82,7 @@ TEST_F(MotorTeste, FooterTotalsAreResetByTheGroupTheFooterBelongsTo)
     externo->setAcumulador(tacAutomatico);
     host.linhas = {{{"a", 1}, {"b", 1}, {"v", 1}}, {{"a", 1}, {"b", 2}, {"v", 2}}, {{"a", 2}, {"b", 2}, {"v", 4}}};
     host.grupos = {{1, "a"}, {2, "b"}};
-    engine.NumeroRegistros = 3;
+    engine.Ajustes.NumeroRegistros = 3;
     ASSERT_TRUE(roda());
     // Inner footers 1, 2, 4 (each inner group alone); outer footer 3 after the first two.
     EXPECT_EQ(textos(*engine.ArquivoTmp(), 1), (QStringList{"1@0,0", "2@0,300", "3@1000,600", "4@0,900", "4@1000,1200"}));
@@ -106,7 +106,7 @@ TEST_F(MotorTeste, ARecordMeasuredWhereItDidNotFitIsNotSuppressedOnTheNextPage)
     f->setMostrarSeRepetir(false);
     for (int i = 1; i <= 4; ++i)   // three details of 600 fill the body of 2000
         host.linhas.push_back({{"g", i <= 3 ? "A" : "B"}});
-    engine.NumeroRegistros = 4;
+    engine.Ajustes.NumeroRegistros = 4;
     ASSERT_TRUE(roda());
     ASSERT_EQ(engine.ArquivoTmp()->LastPage(), 2);
     EXPECT_EQ(textos(*engine.ArquivoTmp(), 2), (QStringList{"B@0,0"}));
@@ -120,9 +120,9 @@ TEST_F(MotorTeste, HorizontalColumnsOfDifferentHeightsNeverOverlap)
     auto *f = campo(d, QStringLiteral("t"), 0);
     f->setWordWrap(true);
     f->setTamanhoAuto(true);
-    engine.NumeroColunas = 2;
+    engine.Ajustes.NumeroColunas = 2;
     host.linhas = {{{"t", kLongo}}, {{"t", "b"}}, {{"t", "c"}}};
-    engine.NumeroRegistros = 3;
+    engine.Ajustes.NumeroRegistros = 3;
     ASSERT_TRUE(roda());
     std::vector<PgxItem> itens;
     engine.ArquivoTmp()->LePagina(1, [&](const PgxItem &i) { itens.push_back(i); return true; });
@@ -146,7 +146,7 @@ TEST_F(MotorTeste, SummaryStandsAtTheTopOfTheBody)
 {
     campo(secao(secDetalhe, 300), QStringLiteral("v"), 0);
     rotulo(secao(secSumario, 300), QStringLiteral("sumario"));
-    engine.MargemSuperior = 500;
+    engine.Ajustes.MargemSuperior = 500;
     linhas(1);
     ASSERT_TRUE(roda());
     ASSERT_EQ(engine.ArquivoTmp()->LastPage(), 2);
@@ -165,7 +165,7 @@ TEST_F(MotorTeste, BreakBeforeAtTheTopOfAFreshPageMakesNoBlankPage)
     secao(secRodapeGrupo, 0, 1);
     host.linhas = {{{"g", "A"}, {"v", 1}}, {{"g", "B"}, {"v", 2}}};
     host.grupos = {{1, "g"}};
-    engine.NumeroRegistros = 2;
+    engine.Ajustes.NumeroRegistros = 2;
     ASSERT_TRUE(roda());
     ASSERT_EQ(engine.ArquivoTmp()->LastPage(), 2);
     EXPECT_EQ(textos(*engine.ArquivoTmp(), 1), (QStringList{"cab@0,0", "A@0,200", "1@0,400"}));
@@ -203,8 +203,8 @@ TEST_F(MotorTeste, InconsistentFormsEndWithTheirErrorNumber)
         {"zero-height body",
          [](MotorTeste &t) {
              t.secao(secDetalhe, 0);
-             t.engine.MargemSuperior = 1000;
-             t.engine.MargemInferior = 1000;
+             t.engine.Ajustes.MargemSuperior = 1000;
+             t.engine.Ajustes.MargemInferior = 1000;
          },
          ErroAlturaPagina},
         {"fixed sections taller than the page",
@@ -212,7 +212,7 @@ TEST_F(MotorTeste, InconsistentFormsEndWithTheirErrorNumber)
     };
     for (const Caso &c : casos) {
         SetUp();
-        engine.MargemSuperior = engine.MargemInferior = 0;
+        engine.Ajustes.MargemSuperior = engine.Ajustes.MargemInferior = 0;
         c.monta(*this);
         linhas(2);
         roda();

@@ -14,7 +14,7 @@ TEST_F(MotorTeste, A4MarginsAndPaginaReal)
 {
     TestPrinter a4;   // A4 at 600 dpi with 6.35 mm unprintable borders
     engine.setImpressora(&a4);
-    engine.Pagina = pagA4;
+    engine.Ajustes.Pagina = pagA4;
     secao(secDetalhe, 300);
     secao(secRodape, 400);
     struct Caso {
@@ -27,8 +27,9 @@ TEST_F(MotorTeste, A4MarginsAndPaginaReal)
         {3 * kMm, true, 3 * kMm - 360, 3 * kMm},       // from the paper edge, into the border
     };
     for (const Caso &c : casos) {
-        engine.MargemEsquerda = engine.MargemDireita = engine.MargemSuperior = engine.MargemInferior = c.margem;
-        engine.PaginaReal = c.real;
+        AjustesRelatorio &ajustes = engine.Ajustes;
+        ajustes.MargemEsquerda = ajustes.MargemDireita = ajustes.MargemSuperior = ajustes.MargemInferior = c.margem;
+        ajustes.PaginaReal = c.real;
         ASSERT_TRUE(roda());
         const PgxFile &a = *engine.ArquivoTmp();
         EXPECT_NEAR(a.MLeft, c.efetiva, 0.01);
@@ -37,7 +38,7 @@ TEST_F(MotorTeste, A4MarginsAndPaginaReal)
         EXPECT_NEAR(a.MRight, c.efetiva, 2.4);
         EXPECT_NEAR(a.MBottom, c.efetiva, 2.4);
         EXPECT_NEAR(engine.LimiteCorpo(), 297 * kMm - a.MTop - a.MBottom - 400, 0.01);
-        EXPECT_NEAR(engine.LarguraPapel, 210 * kMm, 0.5);
+        EXPECT_NEAR(engine.Ajustes.LarguraPapel, 210 * kMm, 0.5);
         EXPECT_TRUE(host.erros.empty());
     }
 }
@@ -68,7 +69,7 @@ TEST_F(MotorTeste, GrowthSequences)
         f->setWordWrap(true);
         f->setTamanhoAuto(true);
         host.linhas = {{{"t", kLongo}}, {{"t", "curto"}}, {{"t", "x"}}};
-        engine.NumeroRegistros = 3;
+        engine.Ajustes.NumeroRegistros = 3;
         ASSERT_TRUE(roda());
         std::vector<int> ys;
         engine.ArquivoTmp()->LePagina(1, [&](const PgxItem &i) { ys.push_back(i.Y); return true; });
@@ -93,7 +94,7 @@ TEST_F(MotorTeste, FieldTextPipeline)
     auto *formula = rotulo(d, QString(), 4000);
     formula->setTag(QStringLiteral("@=[Data]"));
     host.linhas = {{{"n", rt::Variant(rt::Currency::fromDouble(1234.5))}}, {{"n", 0.25}}};
-    engine.NumeroRegistros = 2;
+    engine.Ajustes.NumeroRegistros = 2;
     ASSERT_TRUE(roda());
     // Currency labels show "Standard"; doubles "Fixed"; an unanswered @= tag keeps its text.
     confere(QStringLiteral("textos"), dump());
@@ -112,7 +113,7 @@ TEST_F(MotorTeste, SuppressionOfRepeatedValuesContinuesAcrossAPage)
     secao(secRodape, 200);
     for (int i = 1; i <= 6; ++i)   // four details a page
         host.linhas.push_back({{"g", i <= 5 ? "A" : "B"}, {"v", i}});
-    engine.NumeroRegistros = 6;
+    engine.Ajustes.NumeroRegistros = 6;
     ASSERT_TRUE(roda());
     confere(QStringLiteral("supressao"), dump());
 }

@@ -1,5 +1,7 @@
 #include "ambiente.h"
 
+#include "paginex/model/ajustesrelatorio.h"
+
 #include "runtime/rterror.h"
 
 #include <cmath>
@@ -240,6 +242,61 @@ TEST_F(ModeloTeste, MarginsAreRaisedToThePrinterBorderUnlessPaginaReal)
     r->setPaginaReal(false);
     EXPECT_NEAR(r->MargemEsquerda(), 3, 1e-4);   // no printer: borders are 0
     EXPECT_DOUBLE_EQ(r->AlturaUtil(), 0);
+}
+
+// A run starts from the settings as they read (margins raised to the printer's border, the
+// printer's paper) and hands back only what its print dialogs may change.
+TEST_F(ModeloTeste, SettingsARunGetsAndHandsBack)
+{
+    ReportMain *r = relatorio();
+    r->setMargemEsquerda(3);   // inside the 6.35 mm border
+    r->setMargemDireita(10);
+    r->setCopias(2);
+    r->setTitulo(QStringLiteral("Mensal"));
+    AjustesRelatorio a = r->ajustesDaExecucao();
+    EXPECT_NEAR(a.MargemEsquerda, 6.35 * kTwipsPorMm, 1e-6);
+    EXPECT_NEAR(a.MargemDireita, 10 * kTwipsPorMm, 1e-6);
+    EXPECT_NEAR(a.LarguraPapel, 210 * kTwipsPorMm, 1e-6);
+    EXPECT_NEAR(a.AlturaPapel, 297 * kTwipsPorMm, 1e-6);
+    EXPECT_EQ(a.Copias, 2);
+    EXPECT_EQ(a.Titulo, QStringLiteral("Mensal"));
+
+    a.Pagina = pagUsuario;
+    a.UsarPapelAtual = false;
+    a.LarguraPapel = 100 * kTwipsPorMm;
+    a.AlturaPapel = 150 * kTwipsPorMm;
+    a.Orientacao = oriPaisagem;
+    a.Copias = 3;
+    a.PaginaInicial = 2;
+    a.PaginaFinal = 4;
+    a.NomeArquivo = QStringLiteral("/tmp/mensal.qpg");
+    a.Cores = corColorido;
+    a.OrigemPapel = orpManual;
+    a.Resolucao = resAlta;
+    // Not for the dialogs to change.
+    a.MargemEsquerda = 0;
+    a.Titulo = QStringLiteral("Outro");
+    a.Visualizar = false;
+    a.Duplex = dpxVertical;
+    r->devolveAjustes(a, QStringLiteral("recusado"));
+
+    EXPECT_EQ(r->Pagina(), pagUsuario);
+    EXPECT_FALSE(r->UsarPapelAtual());
+    EXPECT_NEAR(r->LarguraPapel(), 100, 1e-4);
+    EXPECT_NEAR(r->AlturaPapel(), 150, 1e-4);
+    EXPECT_EQ(r->Orientacao(), oriPaisagem);
+    EXPECT_EQ(r->Copias(), 3);
+    EXPECT_EQ(r->PaginaInicial(), 2);
+    EXPECT_EQ(r->PaginaFinal(), 4);
+    EXPECT_EQ(r->NomeArquivo(), QStringLiteral("/tmp/mensal.qpg"));
+    EXPECT_EQ(r->Cores(), corColorido);
+    EXPECT_EQ(r->OrigemPapel(), orpManual);
+    EXPECT_EQ(r->Resolucao(), resAlta);
+    EXPECT_EQ(r->MensagemSaida(), QStringLiteral("recusado"));
+    EXPECT_NEAR(r->MargemEsquerda(), 6.35, 1e-4);
+    EXPECT_EQ(r->Titulo(), QStringLiteral("Mensal"));
+    EXPECT_TRUE(r->Visualizar());
+    EXPECT_EQ(r->Duplex(), dpxPadrao);
 }
 
 TEST_F(ModeloTeste, NomeArquivoKeepsSlashAndCleansTheName)

@@ -57,7 +57,7 @@ protected:
         rodape = secao(secRodape, 200);
         for (int i = 1; i <= 10; ++i)
             ativo.linhas.push_back({{QStringLiteral("v"), rt::Variant(i)}});
-        engine.NumeroRegistros = 10;   // two details a page: five pages
+        engine.Ajustes.NumeroRegistros = 10;   // two details a page: five pages
     }
     void TearDown() override
     {
@@ -200,7 +200,7 @@ TEST_F(JanelaExecucao, PaperChangeRerunsInTheSameWindowFromPageOne)
     ASSERT_NE(primeira, nullptr);
     EXPECT_EQ(primeira, segunda);
     EXPECT_EQ(paginaDepois, 1);
-    EXPECT_EQ(engine.Orientacao, 2);
+    EXPECT_EQ(engine.Ajustes.Orientacao, 2);
 }
 
 TEST_F(JanelaExecucao, PaperChangedWhileTheRunGoesOnStopsItAndRunsAgainAfter)
@@ -233,18 +233,18 @@ TEST_F(JanelaExecucao, PaperChangedWhileTheRunGoesOnStopsItAndRunsAgainAfter)
     EXPECT_FALSE(aninhou);
     EXPECT_EQ(ativo.log.count(QStringLiteral("IniciarRelatorio 0")), 2);
     EXPECT_EQ(paginas, 5);
-    EXPECT_EQ(engine.Orientacao, 2);
+    EXPECT_EQ(engine.Ajustes.Orientacao, 2);
 }
 
 TEST_F(JanelaExecucao, DirectSaveLeavesTheOutputButtonsOffUntilTheEnd)
 {
     QTemporaryDir pasta;
     ASSERT_TRUE(engine.PreparaRelatorio());
-    engine.Visualizar = false;
-    engine.Imprimir = false;
+    engine.Ajustes.Visualizar = false;
+    engine.Ajustes.Imprimir = false;
     engine.SaidaImpressora = true;
     engine.EventoIniciar = 2;
-    engine.NomeArquivo = pasta.filePath(QStringLiteral("saida.qpg"));
+    engine.Ajustes.NomeArquivo = pasta.filePath(QStringLiteral("saida.qpg"));
     bool desligados = false;
     ativo.aoRegistro = [&](int registro) {
         frm_Visualizar *j = janelaAberta();
@@ -260,7 +260,7 @@ TEST_F(JanelaExecucao, DirectSaveLeavesTheOutputButtonsOffUntilTheEnd)
 TEST_F(JanelaExecucao, PrintingPanelAloneForDirectOutput)
 {
     ASSERT_TRUE(engine.PreparaRelatorio());
-    engine.Visualizar = false;
+    engine.Ajustes.Visualizar = false;
     engine.SaidaImpressora = true;
     engine.EventoIniciar = 2;
     bool soPainel = false;
@@ -278,8 +278,8 @@ TEST_F(JanelaExecucao, PrintingPanelAloneForDirectOutput)
 TEST_F(JanelaExecucao, DirectOutputStartingPastTheLastPagePrintsNothingAndSaysWhy)
 {
     ASSERT_TRUE(engine.PreparaRelatorio());
-    engine.ModoSilencioso = true;   // the reason is kept, not shown
-    engine.Visualizar = false;
+    engine.Ajustes.ModoSilencioso = true;   // the reason is kept, not shown
+    engine.Ajustes.Visualizar = false;
     engine.SaidaImpressora = true;
     engine.EventoIniciar = 2;
     engine.setPaginaDe(9);
