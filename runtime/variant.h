@@ -41,7 +41,7 @@ public:
     Variant(bool v);
     Variant(int v);                      // Long
     Variant(std::int64_t v);             // Long when it fits, else Double
-    // qint64 / sqlite3_int64 are `long long`, a type apart from std::int64_t on this platform.
+    // qint64 and SQLite's 64-bit integer are `long long`, a type apart from std::int64_t on this platform.
     template <typename T, std::enable_if_t<std::is_same_v<T, long long> && !std::is_same_v<T, std::int64_t>, int> = 0>
     Variant(T v) : Variant(std::int64_t(v)) {}
     Variant(double v);
