@@ -1,6 +1,6 @@
 // The `faturon` program: the command line decides between the windows and the headless commands.
-#include "faturon/orders/frm_pedido.h"
 #include "faturon/app/linhacomando.h"
+#include "faturon/app/programajanelas.h"
 #include "faturon/startup/mensageiro_janelas.h"
 #include "faturon/comum/version.h"
 

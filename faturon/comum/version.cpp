@@ -1,4 +1,4 @@
-#include "version.h"
+#include "faturon/comum/version.h"
 
 namespace faturon {
 

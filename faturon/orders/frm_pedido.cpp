@@ -2,19 +2,16 @@
 
 #include "faturon/comum/ajuda.h"
 #include "faturon/comum/bases.h"
+#include "faturon/comum/mensageiro.h"
+#include "faturon/comum/posicionamento.h"
+#include "faturon/comum/version.h"
 #include "faturon/startup/espera.h"
 #include "faturon/startup/frm_configuracao.h"
 #include "faturon/startup/frm_msg.h"
-#include "faturon/startup/frm_splash.h"
-#include "faturon/comum/mensageiro.h"
-#include "faturon/comum/posicionamento.h"
-#include "faturon/startup/principal.h"
-#include "faturon/comum/version.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -115,76 +112,6 @@ void frm_Pedido::encerra()
     descarregaJanelas(this);
     FechaBases();
     emit descarregado();
-}
-
-namespace {
-
-// The windows behind the start-up sequence.
-class AnfitriaoJanelas final : public AnfitriaoInicio {
-public:
-    Superficie &superficie() override { return splash(); }
-    void mostraSplash() override
-    {
-        splash().show();
-        splash().raise();
-        QApplication::processEvents();
-    }
-    void fechaSplash() override
-    {
-        if (m_splash)
-            m_splash->close();
-        delete m_splash;
-    }
-    void executaConfiguracao() override
-    {
-        frm_Configuracao dialogo;
-        dialogo.mostraProblemas(splash().linhas());
-        dialogo.exec();
-    }
-    void abrePedido() override
-    {
-        m_pedido = new frm_Pedido;
-        m_pedido->reinicia = [this] {
-            m_reiniciar = true;
-            const ResultadoInicio r = Reinicia(*this);
-            m_reiniciar = false;
-            if (r != ResultadoInicio::PedidoAberto)
-                QApplication::exit(1);
-        };
-        QObject::connect(m_pedido, &frm_Pedido::descarregado, [this] {
-            if (!m_reiniciar)
-                QApplication::quit();
-        });
-        m_pedido->show();
-    }
-    void fechaPedido() override
-    {
-        if (m_pedido)
-            m_pedido->descarrega();
-    }
-
-private:
-    frm_Splash &splash()
-    {
-        if (!m_splash)
-            m_splash = new frm_Splash;
-        return *m_splash;
-    }
-    QPointer<frm_Splash> m_splash;
-    QPointer<frm_Pedido> m_pedido;
-    bool m_reiniciar = false;
-};
-
-} // namespace
-
-int ExecutaProgramaJanelas()
-{
-    // The program ends when the order window unloads, not when some window happens to be last.
-    QApplication::setQuitOnLastWindowClosed(false);
-    AnfitriaoJanelas anfitriao;
-    if (Main(anfitriao) != ResultadoInicio::PedidoAberto)
-        return 1;
-    return QApplication::exec();
 }
 
 } // namespace faturon

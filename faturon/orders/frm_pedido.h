@@ -45,9 +45,4 @@ private:
     bool m_encerrado = false;
 };
 
-// Runs the program with windows: the start-up with the splash window, then the event loop
-// until the order window closes. Needs a QApplication. Returns the exit status: 0 when the
-// order window closed, 1 when the start-up ended without it.
-int ExecutaProgramaJanelas();
-
 } // namespace faturon

@@ -98,7 +98,7 @@ public:
     bool Terminou() const { return m_terminou; }
     // Whether PreparaRelatorio made the engine ready to run (a store loaded from a file is not).
     bool Preparado() const { return m_preparado; }
-    // True when the last run stopped because it reached `PaginaAte` while printing.
+    // True when the last run stopped because it reached the last page of the range (`Ajustes.PaginaFinal`) while printing.
     bool ParouNoFimDoIntervalo() const { return m_paradaIntervalo; }
     // True when the last run was cancelled (a stop at the end of the page range is no cancel).
     bool Cancelou() const { return m_cancelado && !m_paradaIntervalo; }

@@ -6,6 +6,7 @@
 #include "tests/support/suite_teste.h"
 #include "tests/support/suporte_teste.h"
 
+#include "faturon/app/programajanelas.h"
 #include "faturon/orders/frm_pedido.h"
 #include "faturon/comum/ajuda.h"
 #include "faturon/comum/arquivoini.h"
