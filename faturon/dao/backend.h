@@ -145,8 +145,11 @@ public:
     // Nz, Int, Fix, CLng, CInt, CDbl, CSng, CCur, CStr, UCase, LCase, Date, Now, Year, Month, Day,
     // IsNull, LTrim, RTrim, Trim, InStr, Abs, Sgn and the aggregates); empty when it is not one.
     virtual QString funcao(const QString &nomeJet) const = 0;
-    // A text operand that compares without regard to letter case.
+    // A text operand that compares without regard to letter case or accents.
     virtual QString semCaixa(const QString &operando) const = 0;
+    // What follows an ORDER BY term so that texts sort as semCaixa compares them (numbers are
+    // not affected).
+    virtual QString colacaoTexto() const = 0;
     // The hidden column that identifies a stored row for as long as the row lives.
     virtual QString identidadeDaLinha() const = 0;
     // The field type and size of a declared column type.

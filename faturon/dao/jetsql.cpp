@@ -210,6 +210,8 @@ public:
                     if (niveis.size() > 1) {
                         const Nivel fechado = niveis.back();
                         niveis.pop_back();
+                        if (fechado.ordem == Nivel::TermoAberto)
+                            fechaTermo(out, false);
                         if (fechado.limite >= 0)
                             out += QStringLiteral(" LIMIT %1").arg(fechado.limite);
                         niveis.back().aposTabela = fechado.abertoNoFrom;
@@ -220,6 +222,11 @@ public:
                 nv.aposTabela = false;
                 if (tk.texto == QLatin1String(",") && nv.from && !nv.emOn)
                     nv.esperaTabela = true;
+                if (tk.texto == QLatin1String(",") && nv.ordem != Nivel::ForaDaOrdem) {
+                    if (nv.ordem == Nivel::TermoAberto)
+                        fechaTermo(out, false);
+                    nv.ordem = Nivel::TermoAberto;
+                }
                 anexaSql(out, tk.texto == QLatin1String("&") ? QStringLiteral("||") : tk.texto);
                 break;
             case Token::Nome:
@@ -227,6 +234,11 @@ public:
                 i = nome(i, b, out, niveis, noTopo);
                 break;
             }
+        }
+        if (niveis.front().ordem == Nivel::TermoAberto) {
+            while (out.endsWith(u' ') || out.endsWith(u';'))
+                out.chop(1);
+            fechaTermo(out, false);
         }
         if (topo && niveis.front().limite >= 0) {
             while (out.endsWith(u' ') || out.endsWith(u';'))
@@ -248,7 +260,18 @@ private:
         bool from = false, esperaTabela = false, aposTabela = false, emOn = false;
         bool abertoNoFrom = false;
         int limite = -1;
+        // Within ORDER BY, each term gets the dialect's text collation after it.
+        enum Ordem { ForaDaOrdem, TermoAberto, TermoFechado } ordem = ForaDaOrdem;
     };
+
+    void fechaTermo(QString &out, bool espaco) const
+    {
+        while (out.endsWith(u' '))
+            out.chop(1);
+        out += m_dialeto.colacaoTexto();
+        if (espaco)
+            out += u' ';
+    }
 
     bool seguidoDe(int i, int b, const char *simbolo) const
     {
@@ -300,8 +323,12 @@ private:
             } else if (p == QLatin1String("WHERE") || p == QLatin1String("GROUP") || p == QLatin1String("ORDER")
                        || p == QLatin1String("HAVING") || p == QLatin1String("UNION")) {
                 nv.from = nv.esperaTabela = nv.emOn = false;
+                nv.ordem = p == QLatin1String("ORDER") ? Nivel::TermoAberto : Nivel::ForaDaOrdem;
                 if (noTopo && p != QLatin1String("WHERE") && p != QLatin1String("ORDER"))
                     m_agrupado = true;
+            } else if ((p == QLatin1String("ASC") || p == QLatin1String("DESC")) && nv.ordem == Nivel::TermoAberto) {
+                fechaTermo(out, true);
+                nv.ordem = Nivel::TermoFechado;
             } else if (p == QLatin1String("JOIN")) {
                 nv.esperaTabela = true;
                 nv.emOn = false;

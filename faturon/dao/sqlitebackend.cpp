@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace faturon::dao::detail {
 
@@ -100,7 +101,8 @@ public:
     std::shared_ptr<InfoTabela> estruturaTabela(const QString &esquema, const QString &nome) override;
 
     QString funcao(const QString &nomeJet) const override;
-    QString semCaixa(const QString &operando) const override { return u'(' + operando + QStringLiteral(" COLLATE NOCASE)"); }
+    QString semCaixa(const QString &operando) const override { return u'(' + operando + QStringLiteral(" COLLATE TEXTO_PT)"); }
+    QString colacaoTexto() const override { return QStringLiteral(" COLLATE TEXTO_PT"); }
     QString identidadeDaLinha() const override { return QStringLiteral("rowid"); }
     void tipoJetDe(const QString &declarado, int *tipoJet, int *tamanho) const override;
     QString ignorandoDuplicatas(const QString &sql) const override;
@@ -258,8 +260,44 @@ void fnParteData(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
 }
 
+// Decodes one UTF-8 code point at p (p < f); malformed bytes stand for themselves.
+char32_t proximoCodigo(const unsigned char *&p, const unsigned char *f)
+{
+    const unsigned char c = *p++;
+    if (c < 0x80)
+        return c;
+    const int extras = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
+    char32_t r = c & (0x3f >> extras);
+    for (int k = 0; k < extras && p < f && (*p & 0xc0) == 0x80; ++k)
+        r = (r << 6) | (*p++ & 0x3f);
+    return r;
+}
+
+int colacaoTexto(void *, int n1, const void *a1, int n2, const void *a2)
+{
+    auto *p = static_cast<const unsigned char *>(a1), *const f1 = p + n1;
+    auto *q = static_cast<const unsigned char *>(a2), *const f2 = q + n2;
+    while (p < f1 && q < f2) {
+        char32_t x, y;
+        if (*p < 0x80 && *q < 0x80) { // the common case, without decoding
+            x = *p >= 'A' && *p <= 'Z' ? *p + 32u : *p;
+            y = *q >= 'A' && *q <= 'Z' ? *q + 32u : *q;
+            ++p;
+            ++q;
+        } else {
+            x = dobraLetra(proximoCodigo(p, f1));
+            y = dobraLetra(proximoCodigo(q, f2));
+        }
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return (p < f1) - (q < f2);
+}
+
 void registraFuncoes(sqlite3 *db)
 {
+    // Only in statements, never in a stored schema, so that the files stay readable by any tool.
+    sqlite3_create_collation_v2(db, "TEXTO_PT", SQLITE_UTF8, nullptr, colacaoTexto, nullptr);
     struct F { const char *nome; int args; void (*f)(sqlite3_context *, int, sqlite3_value **); std::intptr_t dado; };
     static const F funcoes[] = {
         {"like", 2, fnLike, 0},
@@ -826,9 +864,9 @@ bool elementoAceita(const QChar *p, const QChar *pf, QChar c, const QChar **fim)
         return true;
     if (*p == u'#')
         return c.isDigit();
-    const QChar cc = c.toCaseFolded();
+    const char32_t cc = dobraLetra(c.unicode());
     if (*p != u'[')
-        return p->toCaseFolded() == cc;
+        return dobraLetra(p->unicode()) == cc;
     const QChar *fecha = p + 1;
     while (fecha < pf && *fecha != u']')
         ++fecha;
@@ -844,16 +882,41 @@ bool elementoAceita(const QChar *p, const QChar *pf, QChar c, const QChar **fim)
     bool achou = false;
     for (; k < fecha; ++k) {
         if (k + 2 < fecha && k[1] == u'-') {
-            achou = achou || (cc >= k->toCaseFolded() && cc <= k[2].toCaseFolded());
+            achou = achou || (cc >= dobraLetra(k->unicode()) && cc <= dobraLetra(k[2].unicode()));
             k += 2;
         } else {
-            achou = achou || k->toCaseFolded() == cc;
+            achou = achou || dobraLetra(k->unicode()) == cc;
         }
     }
     return achou != nega;
 }
 
 } // namespace
+
+char32_t dobraLetra(char32_t c)
+{
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    if (c > 0xffff)
+        return c;
+    // One table for the whole basic plane, built once: a letter's base letter (its canonical
+    // decomposition's first character, repeated), case-folded.
+    static const std::vector<char16_t> tabela = [] {
+        std::vector<char16_t> t(0x10000);
+        for (char32_t k = 0; k < 0x10000; ++k) {
+            QChar ch{char16_t(k)};
+            while (ch.decompositionTag() == QChar::Canonical) {
+                const QString d = ch.decomposition();
+                if (d.isEmpty() || d.at(0) == ch)
+                    break;
+                ch = d.at(0);
+            }
+            t[k] = ch.toCaseFolded().unicode();
+        }
+        return t;
+    }();
+    return tabela[c];
+}
 
 bool comparaLike(const QString &padrao, const QString &texto)
 {

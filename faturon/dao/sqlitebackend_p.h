@@ -15,8 +15,12 @@ namespace faturon::dao::detail {
 // a real main file: this workspace file.
 std::unique_ptr<Conexao> criaConexaoSqlite(const QString &arquivoPrincipal, ErrosMotor &erros);
 
+// A character as text comparisons see it: letter case and accents ignored, so that "joao",
+// "JOAO" and "João" compare equal ("ç" as "c", "ã" as "a").
+char32_t dobraLetra(char32_t c);
+
 // The engine's LIKE: * any run, ? one character, # one digit, [abc] [a-z] [!abc] a set; letter
-// case ignored.
+// case and accents ignored (dobraLetra).
 bool comparaLike(const QString &padrao, const QString &texto);
 
 } // namespace faturon::dao::detail
