@@ -6,5 +6,6 @@
 #include "faturon/dao/dao_field.h"
 #include "faturon/dao/dao_recordset.h"
 #include "faturon/dao/dao_relation.h"
+#include "faturon/dao/dao_sqltexto.h"
 #include "faturon/dao/dao_tabledef.h"
 #include "faturon/dao/dao_types.h"

@@ -1,4 +1,5 @@
 #include "faturon/dao/dao_recordset_p.h"
+#include "faturon/dao/dao_database.h"
 
 #include "faturon/dao/jetsql.h"
 
@@ -905,6 +906,7 @@ static RecordsetImpl &rs(const std::shared_ptr<RecordsetImpl> &d)
 
 bool Recordset::IsValid() const { return d && d->aberto(); }
 QString Recordset::Name() const { return rs(d).origem(); }
+Database Recordset::Parent() const { return Database(rs(d).db()); }
 int Recordset::Type() const { return rs(d).tipo(); }
 bool Recordset::Updatable() const { return rs(d).atualizavel(); }
 bool Recordset::Bof() const { rs(d).verificaAberto(); return d->bof(); }

@@ -35,6 +35,7 @@
 namespace faturon::dao {
 
 namespace detail { class RecordsetImpl; }
+class Database;
 
 class Recordset {
 public:
@@ -43,6 +44,7 @@ public:
     bool IsValid() const;                  // open (not closed, database not closed)
 
     QString Name() const;                  // the table name or SQL it was opened on
+    Database Parent() const;               // the database it was opened on
     int Type() const;
     bool Updatable() const;
 

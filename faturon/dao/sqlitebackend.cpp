@@ -462,6 +462,9 @@ ConexaoSqlite::ConexaoSqlite(const QString &arquivoPrincipal, ErrosMotor &erros)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 3000);
+    // A misspelt name in double quotes is an error, never quietly a text constant.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     registraFuncoes(m_db);
     // A commit over several attached files is atomic only with a rollback journal whose
     // super-journal sits beside a real main file: this workspace file.
