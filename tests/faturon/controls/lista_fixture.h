@@ -42,6 +42,7 @@ public:
     void insere(const std::vector<const char *> &descricoes, const std::vector<int> &codigos = {})
     {
         dao::Recordset rs = db.OpenRecordset(QStringLiteral("Produtos"), dao::dbOpenTable);
+        motor->BeginTrans();
         for (size_t i = 0; i < descricoes.size(); ++i) {
             rs.AddNew();
             const int codigo = i < codigos.size() ? codigos[i] : int(i) + 1;
@@ -50,6 +51,7 @@ public:
             rs.SetValue(QStringLiteral("CodigoNF"), 100 - codigo);
             rs.Update();
         }
+        motor->CommitTrans();
         rs.Close();
     }
 
