@@ -393,7 +393,7 @@ TipoSaida PgxFile::tipoDoAlvo(QString &nomeAlvo)
         return TipoSaida::Html;
     if (ext == u".jpg" || ext == u".jpeg")
         return TipoSaida::Jpeg;
-    if (ext == u".xls")
+    if (ext == u".xls" || ext == u".xlsx")
         return TipoSaida::Xls;
     nomeAlvo += QStringLiteral(".qpg");
     return TipoSaida::Qpg;

@@ -141,6 +141,8 @@ public:
     QString UltimoErro() const { return m_ultimoErro; }
     // For export kinds that write more than one file.
     void adicionaArquivoExportado(const QString &nome) { m_exportados << nome; }
+    // For an export kind that writes its main file under another name than the one asked for.
+    void defineArquivoPrincipal(const QString &nome) { m_exportados[0] = nome; }
     // Characters of the last save that had no Windows-1252 byte and were written as "?".
     qint64 CaracteresSubstituidos() const { return m_substituidos; }
     void contaSubstituidos(qint64 n) { m_substituidos += n; }

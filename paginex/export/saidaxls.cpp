@@ -1,0 +1,371 @@
+// The spreadsheet kind of a save: one worksheet per page, written with libxlsxwriter in the
+// current workbook format. The texts of a page go into a grid whose columns and rows start at
+// the left and top edges of the page's texts and pictures, so the sheet keeps the page's layout;
+// pictures are placed over their cells at their size on the page.
+//
+// A target named ".xls" is saved as ".xlsx": the older binary format cannot be written, and
+// current workbook content under the old extension makes spreadsheet programs warn that the
+// content does not match the name. The export list names the file written.
+
+#include "paginex/export/conjuntoarquivos.h"
+#include "paginex/export/exportacao_p.h"
+#include "paginex/export/preferencias.h"
+#include "paginex/platform/utilitarios.h"
+
+#include <QFile>
+#include <QHash>
+#include <QImageReader>
+#include <QSet>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace pgx {
+
+namespace {
+
+// Characters a worksheet name may not hold.
+const QString kProibidosPlanilha = QStringLiteral("[]:*?/\\");
+constexpr int kMaxNomePlanilha = 31;
+
+lxw_color_t CorPlanilha(std::int32_t cor)
+{
+    const std::uint32_t c = std::uint32_t(CorDoSistema(cor)) & 0xFFFFFF;
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+std::uint8_t Borda(const PgxItem &item)
+{
+    switch (item.BorderStyle) {
+    case 1: return item.BorderWidth > 1 ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
+    case 2: return LXW_BORDER_DOTTED;
+    case 4: return item.BorderWidth > 1 ? LXW_BORDER_MEDIUM_DASH_DOT : LXW_BORDER_DASH_DOT;
+    default: return item.BorderWidth >= 3 ? LXW_BORDER_THICK : item.BorderWidth == 2 ? LXW_BORDER_MEDIUM : LXW_BORDER_THIN;
+    }
+}
+
+// Worksheets turn text by -90..90 degrees.
+int Rotacao(int angulo)
+{
+    if (angulo <= 90)
+        return angulo;
+    if (angulo >= 270)
+        return angulo - 360;
+    return 0;
+}
+
+class SaidaXls final : public PgxSaida {
+public:
+    ~SaidaXls() override { descarta(); }
+    bool abre(PgxFile &arquivo, qint32, qint32, QString &erro) override;
+    void novaPagina(qint32) override {}
+    bool salvaPagina(qint32 pagina, qint32, QString &erro) override;
+    bool fecha(QString &erro) override;
+    bool cancela() override
+    {
+        descarta();
+        m_conjunto->cancela();
+        return true;
+    }
+
+private:
+    struct Celula {
+        QRect caixa;
+        PgxItem item;
+        QString texto;
+    };
+    struct Figura {
+        QRect caixa;
+        QString arquivo;
+    };
+    void descarta();
+    lxw_format *formato(const PgxItem &item, const QString &fonte);
+    QString nomePlanilha(qint32 pagina);
+    // A 96-dpi PNG copy of the picture, made once per save; empty with `erro` when it cannot be
+    // decoded.
+    QString figura(const QString &origem, QSize &tamanho, QString &erro);
+
+    PgxFile *m_arquivo = nullptr;
+    std::unique_ptr<ConjuntoArquivos> m_conjunto;
+    QString m_temporario;
+    lxw_workbook *m_livro = nullptr;
+    bool m_imagens = true;
+    MedidorExportacao m_medidor;
+    QHash<QString, lxw_format *> m_formatos;
+    QSet<QString> m_nomes;   // worksheet names in use, lower-cased
+    struct Copia {
+        QString arquivo;
+        QSize tamanho;
+    };
+    QHash<QString, Copia> m_figuras;
+    QString m_texto;
+};
+
+void SaidaXls::descarta()
+{
+    if (m_livro) {
+        // Closing writes the file; the caller removes the temporary copy when it is not wanted.
+        workbook_close(m_livro);
+        m_livro = nullptr;
+    }
+    for (const Copia &c : std::as_const(m_figuras))
+        QFile::remove(c.arquivo);
+    m_figuras.clear();
+}
+
+bool SaidaXls::abre(PgxFile &arquivo, qint32, qint32, QString &erro)
+{
+    m_arquivo = &arquivo;
+    const NomeAlvo alvo(arquivo.QPGFileName);
+    if (alvo.extensao.compare(QLatin1String(".xls"), Qt::CaseInsensitive) == 0) {
+        arquivo.QPGFileName += u'x';
+        arquivo.defineArquivoPrincipal(arquivo.QPGFileName);
+    }
+    m_imagens = PreferenciasExportacao::Le().xlsImagens;
+    m_conjunto = std::make_unique<ConjuntoArquivos>(arquivo.QPGFileName);
+    m_temporario = m_conjunto->novo(NomeAlvo(arquivo.QPGFileName).base + NomeAlvo(arquivo.QPGFileName).extensao, erro);
+    if (m_temporario.isEmpty())
+        return false;
+    const QByteArray pasta = QFile::encodeName(PastaTemporaria());
+    lxw_workbook_options opcoes{};
+    opcoes.tmpdir = pasta.isEmpty() ? nullptr : const_cast<char *>(pasta.constData());
+    opcoes.use_zip64 = LXW_TRUE;
+    m_livro = workbook_new_opt(QFile::encodeName(m_temporario).constData(), &opcoes);
+    if (!m_livro) {
+        erro = QStringLiteral("cannot start the workbook %1").arg(arquivo.QPGFileName);
+        return false;
+    }
+    return true;
+}
+
+QString SaidaXls::nomePlanilha(qint32 pagina)
+{
+    QString titulo = m_arquivo->Titulo.simplified();
+    for (QChar &c : titulo)
+        if (kProibidosPlanilha.contains(c) || c.unicode() < 0x20)
+            c = u' ';
+    titulo = titulo.simplified();
+    while (titulo.startsWith(u'\''))
+        titulo.remove(0, 1);
+    const QString numero = QString::number(pagina);
+    QString nome;
+    for (int extra = 0;; ++extra) {
+        const QString sufixo = titulo.isEmpty() ? numero
+                                                : u' ' + numero + (extra ? u'~' + QString::number(extra) : QString());
+        const QString parte = titulo.left(kMaxNomePlanilha - sufixo.size()).trimmed();
+        nome = (parte.isEmpty() ? QString() : parte) + (parte.isEmpty() ? sufixo.trimmed() : sufixo);
+        if (!m_nomes.contains(nome.toLower()))
+            break;
+        if (titulo.isEmpty())
+            titulo = QStringLiteral("-");
+    }
+    m_nomes.insert(nome.toLower());
+    return nome;
+}
+
+lxw_format *SaidaXls::formato(const PgxItem &i, const QString &fonte)
+{
+    const QString chave = QStringLiteral("%1|%2|%3%4%5%6|%7|%8|%9|%10|%11|%12")
+                              .arg(fonte).arg(i.FontSize).arg(i.Bold != 0).arg(i.Italic != 0).arg(i.Underline != 0)
+                              .arg(i.Strikethrough != 0).arg(i.ForeColor).arg(i.Alignment * 4 + i.VertAlign)
+                              .arg(i.WordWrap != 0).arg(Rotacao(i.Angle))
+                              .arg(QStringLiteral("%1/%2/%3/%4").arg(i.Border).arg(i.BorderStyle).arg(i.BorderWidth).arg(i.BorderColor))
+                              .arg(i.BackColor);
+    if (lxw_format *f = m_formatos.value(chave))
+        return f;
+    lxw_format *f = workbook_add_format(m_livro);
+    const QByteArray nome = fonte.toUtf8();
+    format_set_font_name(f, nome.constData());
+    format_set_font_size(f, std::max<int>(1, i.FontSize));
+    if (i.Bold)
+        format_set_bold(f);
+    if (i.Italic)
+        format_set_italic(f);
+    if (i.Underline)
+        format_set_underline(f, LXW_UNDERLINE_SINGLE);
+    if (i.Strikethrough)
+        format_set_font_strikeout(f);
+    format_set_font_color(f, CorPlanilha(i.ForeColor));
+    static const std::uint8_t horizontal[] = {LXW_ALIGN_LEFT, LXW_ALIGN_RIGHT, LXW_ALIGN_CENTER, LXW_ALIGN_JUSTIFY};
+    static const std::uint8_t vertical[] = {LXW_ALIGN_VERTICAL_TOP, LXW_ALIGN_VERTICAL_CENTER, LXW_ALIGN_VERTICAL_BOTTOM};
+    format_set_align(f, horizontal[std::clamp(i.Alignment, 0, 3)]);
+    format_set_align(f, vertical[std::clamp(i.VertAlign, 0, 2)]);
+    if (i.WordWrap)
+        format_set_text_wrap(f);
+    if (Rotacao(i.Angle) != 0)
+        format_set_rotation(f, std::int16_t(Rotacao(i.Angle)));
+    if (i.Border != 0 && i.BorderWidth > 0) {
+        const std::uint8_t estilo = Borda(i);
+        const lxw_color_t cor = CorPlanilha(i.BorderColor);
+        if (i.Border & 1) {
+            format_set_top(f, estilo);
+            format_set_top_color(f, cor);
+        }
+        if (i.Border & 2) {
+            format_set_left(f, estilo);
+            format_set_left_color(f, cor);
+        }
+        if (i.Border & 4) {
+            format_set_right(f, estilo);
+            format_set_right_color(f, cor);
+        }
+        if (i.Border & 8) {
+            format_set_bottom(f, estilo);
+            format_set_bottom_color(f, cor);
+        }
+    }
+    if (i.BackColor != 0xFFFFFF) {
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, CorPlanilha(i.BackColor));
+    }
+    m_formatos.insert(chave, f);
+    return f;
+}
+
+QString SaidaXls::figura(const QString &origem, QSize &tamanho, QString &erro)
+{
+    if (const auto it = m_figuras.constFind(origem); it != m_figuras.cend()) {
+        tamanho = it->tamanho;
+        return it->arquivo;
+    }
+    QImageReader leitor(origem);
+    QImage imagem = leitor.read();
+    if (imagem.isNull()) {
+        erro = QStringLiteral("the picture %1 cannot be read: %2").arg(origem, leitor.errorString());
+        return {};
+    }
+    // At 96 dpi the workbook's scale is plain pixels.
+    imagem.setDotsPerMeterX(3780);
+    imagem.setDotsPerMeterY(3780);
+    const QString copia = ArquivoTemporario(QStringLiteral("pgp"));
+    if (copia.isEmpty() || !imagem.save(copia, "png")) {
+        QFile::remove(copia);
+        erro = QStringLiteral("cannot convert the picture %1").arg(origem);
+        return {};
+    }
+    m_figuras.insert(origem, {copia, imagem.size()});
+    tamanho = imagem.size();
+    return copia;
+}
+
+bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
+{
+    PgxFile &a = *m_arquivo;
+    std::vector<Celula> celulas;
+    std::vector<Figura> figuras;
+    a.LePagina(pagina, [&](const PgxItem &original) {
+        PgxItem item = original;
+        if (item.Imprimir == 0 || !ItemDesenhavel(item))
+            return true;
+        if (item.tipo() == TipoItem::Texto) {
+            a.LeTexto(item, m_texto);
+            if (item.Formula)
+                m_texto = a.ExpandPlaceholders(m_texto, pagina);
+            const QRect caixa = m_medidor.caixa(item, m_texto, a);
+            if (caixa.height() > 0)
+                celulas.push_back({caixa, item, m_texto});
+        } else if (item.tipo() == TipoItem::Figura && m_imagens) {
+            const QRect caixa = m_medidor.caixa(item, QString(), a);
+            if (caixa.height() > 0)
+                figuras.push_back({caixa, a.TextoDoItem(item)});
+        }
+        return true;
+    });
+
+    // The grid: a column at every left edge, a row at every top edge, from the page's corner.
+    std::vector<int> xs{0}, ys{0};
+    for (const Celula &c : celulas) {
+        xs.push_back(std::max(0, c.caixa.left()));
+        ys.push_back(std::max(0, c.caixa.top()));
+    }
+    for (const Figura &f : figuras) {
+        xs.push_back(std::max(0, f.caixa.left()));
+        ys.push_back(std::max(0, f.caixa.top()));
+    }
+    const QSize pagina_px = TamanhoEmPixels(a);
+    xs.push_back(std::max(pagina_px.width(), xs.back() + 1));
+    ys.push_back(std::max(pagina_px.height(), ys.back() + 1));
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    const auto indice = [](const std::vector<int> &v, int x) {
+        return int(std::upper_bound(v.begin(), v.end(), std::max(0, x)) - v.begin()) - 1;
+    };
+
+    const QByteArray nome = nomePlanilha(pagina).toUtf8();
+    lxw_worksheet *folha = workbook_add_worksheet(m_livro, nome.constData());
+    if (!folha) {
+        erro = QStringLiteral("cannot add the worksheet of page %1").arg(pagina);
+        return false;
+    }
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+        worksheet_set_column_pixels(folha, lxw_col_t(i), lxw_col_t(i), std::uint32_t(xs[i + 1] - xs[i]), nullptr);
+    for (size_t i = 0; i + 1 < ys.size(); ++i)
+        worksheet_set_row_pixels(folha, lxw_row_t(i), std::uint32_t(ys[i + 1] - ys[i]), nullptr);
+
+    // Texts that start in the same cell share it, one line each, in page order.
+    std::map<std::pair<int, int>, std::pair<QString, lxw_format *>> grade;
+    for (const Celula &c : celulas) {
+        auto &destino = grade[{indice(ys, c.caixa.top()), indice(xs, c.caixa.left())}];
+        if (!destino.second)
+            destino.second = formato(c.item, a.NomeDaFonte(c.item.FontIndex));
+        destino.first += (destino.first.isEmpty() ? QString() : QStringLiteral("\n")) + c.texto;
+    }
+    for (const auto &[posicao, conteudo] : grade) {
+        const QByteArray texto = conteudo.first.toUtf8();
+        worksheet_write_string(folha, lxw_row_t(posicao.first), lxw_col_t(posicao.second), texto.constData(),
+                               conteudo.second);
+    }
+    for (const Figura &f : figuras) {
+        QSize tamanho;
+        const QString copia = figura(f.arquivo, tamanho, erro);
+        if (copia.isEmpty())
+            return false;
+        const int linha = indice(ys, f.caixa.top()), coluna = indice(xs, f.caixa.left());
+        lxw_image_options opcoes{};
+        opcoes.x_offset = std::max(0, f.caixa.left()) - xs[size_t(coluna)];
+        opcoes.y_offset = std::max(0, f.caixa.top()) - ys[size_t(linha)];
+        opcoes.x_scale = double(f.caixa.width()) / std::max(1, tamanho.width());
+        opcoes.y_scale = double(f.caixa.height()) / std::max(1, tamanho.height());
+        opcoes.object_position = LXW_OBJECT_MOVE_AND_SIZE;
+        if (worksheet_insert_image_opt(folha, lxw_row_t(linha), lxw_col_t(coluna), QFile::encodeName(copia).constData(),
+                                       &opcoes) != LXW_NO_ERROR) {
+            erro = QStringLiteral("cannot place the picture %1").arg(f.arquivo);
+            return false;
+        }
+    }
+    // The printout of the sheet: no margins, the report's paper and orientation.
+    worksheet_set_margins(folha, 0, 0, 0, 0);
+    if (a.papel().PaperSize > 0 && a.papel().PaperSize < 256)
+        worksheet_set_paper(folha, std::uint8_t(a.papel().PaperSize));
+    if (a.papel().Orientation == 2)
+        worksheet_set_landscape(folha);
+    ProcessaMensagens(false);
+    return true;
+}
+
+bool SaidaXls::fecha(QString &erro)
+{
+    const lxw_error resultado = workbook_close(m_livro);
+    m_livro = nullptr;
+    descarta();
+    if (resultado != LXW_NO_ERROR) {
+        erro = QStringLiteral("cannot write %1: %2").arg(m_arquivo->QPGFileName, QString::fromUtf8(lxw_strerror(resultado)));
+        m_conjunto->cancela();
+        return false;
+    }
+    return m_conjunto->confirma(erro);
+}
+
+const bool registrada = [] {
+    PgxFile::registraSaida(TipoSaida::Xls, [] { return std::make_unique<SaidaXls>(); });
+    return true;
+}();
+
+} // namespace
+
+} // namespace pgx
