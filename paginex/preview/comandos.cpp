@@ -1,8 +1,8 @@
 #include "paginex/preview/comandos.h"
 
 #include "paginex/engine/pgxengine.h"
+#include "paginex/engine/saidaimpressao.h"
 #include "paginex/pages/carregaqpg.h"
-#include "paginex/pages/pdf.h"
 #include "paginex/pages/pgxfile.h"
 #include "paginex/preview/frm_visualizar.h"
 
@@ -26,13 +26,22 @@ void PreparaPlataforma(const char *comando)
 
 int ComandoConvert(const QStringList &args, QTextStream &err)
 {
+    static const QStringList tipos = {QStringLiteral("pdf"), QStringLiteral("qpg"), QStringLiteral("html"),
+                                      QStringLiteral("htm"), QStringLiteral("xlsx"), QStringLiteral("xls"),
+                                      QStringLiteral("jpg"), QStringLiteral("jpeg")};
     if (args.size() != 2) {
-        err << "usage: paginex convert FILE.qpg OUT.pdf\n";
+        err << "usage: paginex convert FILE.qpg OUT.{pdf,qpg,html,htm,xlsx,xls,jpg,jpeg}\n";
         return 2;
     }
-    if (QFileInfo(args[1]).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
-        err << "paginex convert: only PDF output is available: " << args[1] << "\n";
+    const QFileInfo alvo(args[1]);
+    if (!tipos.contains(alvo.suffix(), Qt::CaseInsensitive) || alvo.fileName().startsWith(u'.')) {
+        err << "paginex convert: " << args[1] << ": the output must end in ." << tipos.join(QStringLiteral(", ."))
+            << "\n";
         return 2;
+    }
+    if (!QFileInfo(alvo.absolutePath()).isDir()) {
+        err << "paginex convert: " << args[1] << ": the folder " << alvo.absolutePath() << " does not exist\n";
+        return 1;
     }
     PgxFile arquivo;
     QString erro;
@@ -40,10 +49,16 @@ int ComandoConvert(const QStringList &args, QTextStream &err)
         err << "paginex convert: " << args[0] << ": " << erro << "\n";
         return 1;
     }
-    if (!EscrevePdf(arquivo, args[1], erro)) {
+    arquivo.ModoSilencioso = true;
+    if (arquivo.Titulo.isEmpty())
+        arquivo.Titulo = QFileInfo(args[0]).completeBaseName();
+    if (!SalvaPaginas(arquivo, args[1], erro)) {
         err << "paginex convert: " << args[1] << ": " << erro << "\n";
         return 1;
     }
+    // A workbook asked for as ".xls" is written as ".xlsx": say where it went.
+    if (alvo.suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+        err << "paginex convert: wrote " << arquivo.ExportFileList().section(u'|', 0, 0) << "\n";
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The page-file commands of the `paginex` tool: `convert FILE.qpg OUT.pdf` and `view FILE.qpg`.
+// The page-file commands of the `paginex` tool: `convert FILE.qpg OUT` (PDF, QPG, HTML, workbook
+// or JPEG images, by the extension) and `view FILE.qpg`.
 
 #include <QStringList>
 #include <QTextStream>

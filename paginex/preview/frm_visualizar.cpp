@@ -1,5 +1,7 @@
 #include "paginex/preview/frm_visualizar.h"
 
+#include "paginex/export/email.h"
+#include "paginex/export/preferencias.h"
 #include "paginex/model/unidades.h"
 #include "paginex/pages/pgxfile.h"
 #include "paginex/pages/pintor.h"
@@ -9,6 +11,7 @@
 #include "paginex/preview/cscrollbars.h"
 #include "paginex/preview/ctk_anmprn.h"
 #include "paginex/preview/folhavisualizar.h"
+#include "paginex/preview/frm_opcoes.h"
 #include "paginex/preview/odometro.h"
 #include "paginex/preview/salvarpaginas.h"
 #include "paginex/preview/subclass.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -101,8 +105,8 @@ frm_Visualizar::frm_Visualizar(QWidget *pai) : QWidget(pai)
     cmd_Email = botao("cmd_Email", QStyle::SP_MessageBoxInformation);
     cmd_Opcoes = botao("cmd_Opcoes", QStyle::SP_FileDialogContentsView);
     // Output waits for the run (print setup and Print are enabled when the page is set up, Save
-    // after the run); e-mail and the export options arrive with the exports.
-    for (QToolButton *b : {cmd_PropImp, cmd_Imprimir, cmd_Salvar, cmd_Email, cmd_Opcoes})
+    // and e-mail after the run); the export options are always at hand.
+    for (QToolButton *b : {cmd_PropImp, cmd_Imprimir, cmd_Salvar, cmd_Email})
         b->setEnabled(false);
     cmd_Cancela = new QPushButton(pnl_Barra);
     cmd_Cancela->setObjectName(QStringLiteral("cmd_Cancela"));
@@ -171,6 +175,8 @@ frm_Visualizar::frm_Visualizar(QWidget *pai) : QWidget(pai)
     connect(cmd_CancelaImpressao, &QPushButton::clicked, this, [this] { m_estado.cancela(); });
     connect(cmd_Imprimir, &QToolButton::clicked, this, [this] { imprimir(); });
     connect(cmd_Salvar, &QToolButton::clicked, this, [this] { salvar(); });
+    connect(cmd_Email, &QToolButton::clicked, this, [this] { email(); });
+    connect(cmd_Opcoes, &QToolButton::clicked, this, [this] { opcoes(); });
     connect(cmd_PropImp, &QToolButton::clicked, this, [this] { configurarImpressao(); });
     tmr.setInterval(100);
     tmr.setSingleShot(true);
@@ -433,6 +439,7 @@ void frm_Visualizar::mostraBotoes()
     const BotoesSaida &b = m_estado.botoes();
     cmd_Imprimir->setEnabled(b.imprimir);
     cmd_Salvar->setEnabled(b.salvar);
+    cmd_Email->setEnabled(b.salvar);
     cmd_PropImp->setEnabled(b.configurar);
 }
 
@@ -591,8 +598,13 @@ void frm_Visualizar::salvar()
     m_estado.setDialogoAberto(true);
     const QString nome = EscolheArquivoParaSalvar(a, this, m_lingua);
     m_estado.setDialogoAberto(false);
-    if (nome.isEmpty())
-        return;
+    if (!nome.isEmpty())
+        salvaComo(nome);
+}
+
+bool frm_Visualizar::salvaComo(const QString &nome)
+{
+    PgxFile &a = *m_engine->ArquivoTmp();
     // A failure is told once, by the window, rather than also by the store.
     const bool silencioso = a.ModoSilencioso;
     a.ModoSilencioso = true;
@@ -601,6 +613,51 @@ void frm_Visualizar::salvar()
     m_estado.saida(true);
     a.SaveToFile = false;
     a.ModoSilencioso = silencioso;
+    return m_engine->MensagemImpressao().isEmpty() && !m_estado.cancelamentoPedido()
+        && QFileInfo::exists(a.ExportFileList().section(u'|', 0, 0));
+}
+
+void frm_Visualizar::email()
+{
+    if (!m_engine || m_estado.modal())
+        return;
+    const PreferenciasExportacao pref = PreferenciasExportacao::Le();
+    if (pref.emailConfirma) {
+        m_estado.setDialogoAberto(true);
+        const auto resposta = QMessageBox::question(this, windowTitle(), Texto(2470, m_lingua),
+                                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        m_estado.setDialogoAberto(false);
+        if (resposta != QMessageBox::Yes)
+            return;
+    }
+    // The files go to a private folder, never to a predictable name in a shared one.
+    const QString pasta = PastaParaEmail();
+    if (pasta.isEmpty())
+        return;
+    PgxFile &a = *m_engine->ArquivoTmp();
+    const QString anterior = a.QPGFileName;
+    QString assunto = m_engine->Ajustes.Titulo.trimmed();
+    if (assunto.isEmpty())
+        assunto = Texto(2440, m_lingua);
+    const bool salvo = salvaComo(pasta + NomeValido(assunto) + u'.' + pref.emailTipo);
+    const QStringList anexos = a.ExportFileList().split(u'|');
+    a.QPGFileName = anterior;
+    if (!salvo)
+        return;
+    QString erro;
+    if (!EnviaEmail(anexos, assunto, m_lingua, erro)) {
+        restauraCursor();
+        QMessageBox::warning(this, windowTitle(), erro);
+    }
+}
+
+void frm_Visualizar::opcoes()
+{
+    if (m_estado.modal())
+        return;
+    m_estado.setDialogoAberto(true);
+    MostraOpcoes(this, m_lingua);
+    m_estado.setDialogoAberto(false);
 }
 
 void frm_Visualizar::configurarImpressao()

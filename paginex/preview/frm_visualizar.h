@@ -133,6 +133,10 @@ private:
     void habilitaControles(bool sim);
     void imprimir();
     void salvar();
+    // Saves the pages to `nome` as the save button does; true when the file was written.
+    bool salvaComo(const QString &nome);
+    void email();
+    void opcoes();
     void configurarImpressao();
 
     // What the run and output state asks of the window.

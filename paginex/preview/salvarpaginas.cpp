@@ -20,7 +20,10 @@ QString EscolheArquivoParaSalvar(const PgxFile &arquivo, QWidget *dono, int ling
     a.arquivo = ponto > atual.lastIndexOf(QLatin1Char('/')) && ponto > atual.lastIndexOf(QLatin1Char('\\'))
                     ? atual.left(ponto)
                     : atual;
-    a.filtro = Texto(2000, lingua) + QStringLiteral(":PDF|*.pdf");
+    // Every kind a save writes: the language's entries (the workbook entry takes both extensions)
+    // and PDF.
+    a.filtro = Texto(2000, lingua).replace(QStringLiteral("|*.xls"), QStringLiteral("|*.xlsx;*.xls"))
+               + QStringLiteral(":PDF|*.pdf");
     // The entry of the preferred file type is offered first.
     const QString tipo = QStringLiteral("*.")
                          + LePreferencia(QStringLiteral("paginex"), QStringLiteral("preview"), QStringLiteral("filetype"),

@@ -22,7 +22,7 @@
 namespace pgx {
 
 const char *const kUsoRun =
-    "run FORM (--db FILE.sqlite --sql \"SELECT ...\" | --records N) (--out OUT.qpg|OUT.pdf | --preview) [--group N=FIELD]...";
+    "run FORM (--db FILE.sqlite --sql \"SELECT ...\" | --records N) (--out OUT.{qpg,pdf,html,htm,xlsx,xls,jpg,jpeg} | --preview) [--group N=FIELD]...";
 
 namespace {
 
@@ -178,7 +178,9 @@ void AvisaColunasAusentes(const Formulario &formulario, const QStringList &grupo
 // ---- The output file ----
 
 // The kinds of file a run writes, by extension; a name without one is a page file.
-const QStringList kExtensoesSaida = {QStringLiteral("qpg"), QStringLiteral("pdf")};
+const QStringList kExtensoesSaida = {QStringLiteral("qpg"), QStringLiteral("pdf"), QStringLiteral("html"),
+                                     QStringLiteral("htm"), QStringLiteral("xlsx"), QStringLiteral("xls"),
+                                     QStringLiteral("jpg"), QStringLiteral("jpeg")};
 
 // Why `saida` cannot be written, when that shows before trying: it is a folder, or its folder
 // is missing.
@@ -307,7 +309,7 @@ int ComandoRun(const QStringList &args, QTextStream &out, QTextStream &err)
         const qsizetype ponto = nome.lastIndexOf(QLatin1Char('.'));
         if (ponto >= 0 && !kExtensoesSaida.contains(nome.mid(ponto + 1), Qt::CaseInsensitive)) {
             err << "paginex run: " << saida << ": o comando não grava arquivos \"" << nome.mid(ponto)
-                << "\"; grava páginas (.qpg) e documentos PDF (.pdf)\n";
+                << "\"; grava páginas (.qpg), PDF (.pdf), HTML (.html, .htm), planilhas (.xlsx, .xls) e imagens JPEG (.jpg, .jpeg)\n";
             return 2;
         }
         if (const QString problema = ProblemaDoDestino(saida); !problema.isEmpty()) {

@@ -45,7 +45,7 @@ int run(const QStringList &args, QTextStream &err)
 
 const Comando comandos[] = {
     {"dump", "dump FILE.qpg", "print a saved page file's header, fonts and pages as JSON", dump},
-    {"convert", "convert FILE.qpg OUT.pdf", "write a saved page file as a PDF document", pgx::ComandoConvert},
+    {"convert", "convert FILE.qpg OUT.{pdf,qpg,html,htm,xlsx,xls,jpg}", "write a saved page file as PDF, HTML, workbook or JPEG images", pgx::ComandoConvert},
     {"view", "view FILE.qpg", "show a saved page file in the preview window", pgx::ComandoView},
     {"run", pgx::kUsoRun, "run a report form over a query (or generated records) into a page file or PDF", run},
 };
