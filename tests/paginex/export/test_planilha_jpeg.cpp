@@ -1,0 +1,169 @@
+// Spreadsheet export read back with openpyxl, JPEG page images, and the convert command writing
+// every kind.
+#include "relatorio_teste.h"
+
+#include "paginex/export/preferencias.h"
+#include "paginex/pages/pintor.h"
+#include "paginex/platform/utilitarios.h"
+
+#include "cobertura.h"
+
+#include <QImageReader>
+#include <QTextStream>
+
+using namespace pgx;
+
+namespace {
+
+bool Salva(PgxFile &f, const QString &nome, QString &erro, qint32 de = 1, qint32 ate = 0)
+{
+    f.ModoSilencioso = true;
+    return SalvaPaginas(f, nome, erro, de, ate);
+}
+
+// Sheet names in order, then per sheet the pictures of its drawing (openpyxl reads pictures only
+// with an imaging library) and "name<TAB>cell<TAB>value" lines and the picture count.
+QString LePlanilha(const QString &arquivo, int *status)
+{
+    const QString script = QStringLiteral(
+        "import sys, re, zipfile, openpyxl\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "print('|'.join(wb.sheetnames))\n"
+        "for n, ws in enumerate(wb.worksheets, 1):\n"
+        "    rels = 'xl/worksheets/_rels/sheet%d.xml.rels' % n\n"
+        "    desenho = re.findall(r'drawings/(drawing\\d+\\.xml)', z.read(rels).decode()) if rels in z.namelist() else []\n"
+        "    fotos = sum(z.read('xl/drawings/' + d).decode().count('<xdr:pic>') for d in desenho)\n"
+        "    print('images', ws.title, fotos)\n"
+        "    for row in ws.iter_rows():\n"
+        "        for c in row:\n"
+        "            if c.value is not None: print(ws.title + '\\t' + c.coordinate + '\\t' + repr(c.value))\n");
+    // The distribution's interpreter, which the python3-openpyxl package serves.
+    return Executa(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, arquivo}, status);
+}
+
+// The first value of the first quantisation table of a JPEG file: libjpeg's luminance table
+// scaled for the quality.
+int PrimeiroQuantizador(const QByteArray &jpeg)
+{
+    const qsizetype i = jpeg.indexOf(QByteArray("\xFF\xDB", 2));
+    return i < 0 || i + 5 >= jpeg.size() ? -1 : quint8(jpeg[i + 5]);
+}
+
+int QuantizadorEsperado(int qualidade)
+{
+    const int escala = qualidade < 50 ? 5000 / qualidade : 200 - 2 * qualidade;
+    return std::clamp((16 * escala + 50) / 100, 1, 255);
+}
+
+} // namespace
+
+// One worksheet per page, named from the cleaned title and ordered by page; every printed text
+// in a cell, the hidden one nowhere; pictures as the option says. ".xls" is written as ".xlsx".
+TEST(Planilha, LidaDeVoltaPorOpenpyxl)
+{
+    for (const bool imagens : {true, false}) {
+        Preferencias pref;
+        PreferenciasExportacao p = PreferenciasExportacao::Le();
+        p.xlsImagens = imagens;
+        p.Grava();
+        QTemporaryDir pasta;
+        PgxFile f;
+        MontaRelatorio(f, CriaFigura(pasta.path()));
+        QString erro;
+        ASSERT_TRUE(Salva(f, pasta.filePath(QStringLiteral("vendas.XLS")), erro)) << erro.toStdString();
+        const QString escrito = pasta.filePath(QStringLiteral("vendas.XLSx"));
+        EXPECT_EQ(f.ExportFileList(), escrito);
+        int status = 0;
+        const QString saida = LePlanilha(escrito, &status);
+        ASSERT_EQ(status, 0) << "python3-openpyxl (scripts/setup installs it): " << saida.toStdString();
+        const QStringList linhas = saida.split(u'\n');
+        EXPECT_EQ(linhas.value(0), QStringLiteral("Vendas 01 02 1|Vendas 01 02 2|Vendas 01 02 3"));
+        for (int pg = 1; pg <= 3; ++pg) {
+            const QString folha = QStringLiteral("Vendas 01 02 %1\t").arg(pg);
+            const auto naFolha = [&](const QString &texto) {
+                for (const QString &l : linhas)
+                    if (l.startsWith(folha) && l.contains(texto))
+                        return true;
+                return false;
+            };
+            EXPECT_TRUE(naFolha(QStringLiteral("Relatório de Vendas"))) << pg;
+            EXPECT_TRUE(naFolha(QStringLiteral("Página %1 de 3").arg(pg))) << pg;
+            EXPECT_TRUE(naFolha(QStringLiteral("Girado"))) << pg;
+            EXPECT_FALSE(naFolha(QStringLiteral("só na tela"))) << pg;
+            EXPECT_TRUE(linhas.contains(QStringLiteral("images Vendas 01 02 %1 %2").arg(pg).arg(imagens ? 1 : 0)));
+        }
+        EXPECT_TRUE(saida.contains(QStringLiteral("<script>alert(1)</script>")));
+    }
+}
+
+// A long title is cut so that every sheet keeps its page number and a unique name.
+TEST(Planilha, NomesDeFolhaLimposEUnicos)
+{
+    Preferencias pref;
+    QTemporaryDir pasta;
+    PgxFile f;
+    MontaRelatorio(f, CriaFigura(pasta.path()));
+    f.Titulo = QStringLiteral("'[Relatório]: anual * de ? vendas por região do país'");
+    QString erro;
+    ASSERT_TRUE(Salva(f, pasta.filePath(QStringLiteral("a.xlsx")), erro)) << erro.toStdString();
+    int status = 0;
+    const QStringList nomes = LePlanilha(pasta.filePath(QStringLiteral("a.xlsx")), &status).section(u'\n', 0, 0).split(u'|');
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(nomes.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LE(nomes[i].size(), 31);
+        EXPECT_TRUE(nomes[i].endsWith(QStringLiteral(" %1").arg(i + 1))) << nomes[i].toStdString();
+        EXPECT_TRUE(nomes[i].startsWith(QStringLiteral("Relatório"))) << nomes[i].toStdString();
+    }
+}
+
+// One image per page at the paper's size, the first under the chosen name, the quality as set;
+// a later export with fewer pages removes its own older images only.
+TEST(Jpeg, UmaImagemPorPagina)
+{
+    Preferencias pref;
+    for (const int qualidade : {30, 75, 100}) {
+        PreferenciasExportacao p = PreferenciasExportacao::Le();
+        p.jpegQualidade = qualidade;
+        p.Grava();
+        QTemporaryDir pasta;
+        PgxFile f;
+        MontaRelatorio(f, CriaFigura(pasta.path()));
+        QString erro;
+        ASSERT_TRUE(Salva(f, pasta.filePath(QStringLiteral("rel.JPG")), erro, 2, 3)) << erro.toStdString();
+        EXPECT_EQ(f.ExportFileList(), pasta.filePath(QStringLiteral("rel.JPG")) + u'|' + pasta.filePath(QStringLiteral("rel_3.JPG")));
+        for (const QString &nome : {QStringLiteral("rel.JPG"), QStringLiteral("rel_3.JPG")}) {
+            QImageReader leitor(pasta.filePath(nome));
+            const QImage img = leitor.read();
+            ASSERT_FALSE(img.isNull()) << nome.toStdString();
+            EXPECT_EQ(img.size(), QSize(794, 1123));
+            EXPECT_EQ(PrimeiroQuantizador(Conteudo(pasta.filePath(nome))), QuantizadorEsperado(qualidade)) << qualidade;
+        }
+        const QImage ref = ImagemDaPagina(f, 2, 96, true);
+        EXPECT_GT(cobertura(ref, QImage(pasta.filePath(QStringLiteral("rel.JPG"))), 1), 0.98);
+    }
+    QTemporaryDir pasta;
+    PgxFile f;
+    MontaRelatorio(f, CriaFigura(pasta.path()));
+    QString erro;
+    const QString nome = pasta.filePath(QStringLiteral("r.jpg"));
+    QFile(pasta.filePath(QStringLiteral("r_7.jpg"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Salva(f, nome, erro));
+    ASSERT_TRUE(Salva(f, nome, erro, 1, 1));
+    EXPECT_EQ(Arquivos(pasta.path()), (QStringList{QStringLiteral("logo.png"), QStringLiteral("r.jpg"), QStringLiteral("r_7.jpg")}));
+}
+
+// Quality values stored out of range or unreadable.
+TEST(Jpeg, QualidadeLimitada)
+{
+    Preferencias pref;
+    const struct {
+        const char *armazenado;
+        int lido;
+    } casos[] = {{"0", 1}, {"250", 100}, {"abc", 90}, {"", 90}, {"42", 42}};
+    for (const auto &c : casos) {
+        GravaPreferencia(QStringLiteral("paginex"), QStringLiteral("jpeg"), QStringLiteral("quality"), QString::fromLatin1(c.armazenado));
+        EXPECT_EQ(PreferenciasExportacao::Le().jpegQualidade, c.lido) << c.armazenado;
+    }
+}
