@@ -157,7 +157,7 @@ TEST_F(ComandoRun, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRun)
     const SaidaRecusada casos[] = {
         {caminho("pasta"), 1, caminho("pasta") + " é uma pasta"},
         {caminho("falta/saida.qpg"), 1, "a pasta " + caminho("falta") + " não existe"},
-        {caminho("saida.txt"), 2, "não grava arquivos \".txt\"; grava páginas (.qpg) e documentos PDF (.pdf)"},
+        {caminho("saida.txt"), 2, "não grava arquivos \".txt\"; grava páginas (.qpg), PDF (.pdf), HTML (.html, .htm), planilhas (.xlsx, .xls) e imagens JPEG (.jpg, .jpeg)"},
     };
     for (const SaidaRecusada &c : casos) {
         EXPECT_EQ(roda({kListagem, "--records", "40", "--out", c.saida}, out, err), c.status) << c.saida.toStdString();
@@ -327,3 +327,18 @@ TEST_F(ComandoRun, CtrlCStopsAnEndlessQueryCleanlyAndScratchOfDeadRunsIsCleared)
 }
 
 } // namespace
+
+// The export kinds by extension, whatever its case: the run writes them like a page file.
+TEST_F(ComandoRun, TheExportKindsAreWrittenByExtension)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const struct {
+        const char *saida, *escrito;
+    } casos[] = {{"lista.HTML", "lista_cab.HTML"}, {"lista.xlsx", "lista.xlsx"}, {"lista.xls", "lista.xlsx"},
+                 {"lista.Jpg", "lista_2.Jpg"}};
+    for (const auto &c : casos) {
+        EXPECT_EQ(roda({kListagem, "--records", "120", "--out", caminho(c.saida)}, out, err), 0) << err.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(caminho(c.escrito))) << c.escrito;
+    }
+}

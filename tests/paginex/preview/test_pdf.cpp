@@ -125,7 +125,7 @@ TEST(Pdf, ConvertDeUmArquivoQpgSalvo)
     EXPECT_EQ(ComandoConvert({qpg, pdf}, err), 0) << mensagens.toStdString();
     EXPECT_TRUE(saidaDe(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("Pagina 3 de 3")));
     EXPECT_EQ(ComandoConvert({QStringLiteral("/nonexistent.qpg"), pdf}, err), 1);
-    EXPECT_EQ(ComandoConvert({qpg, pasta.filePath(QStringLiteral("x.html"))}, err), 2);
+    EXPECT_EQ(ComandoConvert({qpg, pasta.filePath(QStringLiteral("x.txt"))}, err), 2);
     EXPECT_EQ(ComandoConvert({qpg}, err), 2);
 }
 

@@ -190,9 +190,9 @@ TEST_F(Visualizar, LinguasDaInterface)
         EXPECT_EQ(j->cmd_CancelaImpressao->text(), Texto(2060, c.lingua));
         EXPECT_EQ(j->lbl_Msg->text(), Texto(2160, c.lingua));
     }
-    // Export and e-mail wait for the exports.
+    // E-mail waits for the run; the export options are always at hand.
     EXPECT_FALSE(j->cmd_Email->isEnabled());
-    EXPECT_FALSE(j->cmd_Opcoes->isEnabled());
+    EXPECT_TRUE(j->cmd_Opcoes->isEnabled());
 }
 
 TEST_F(Visualizar, OdometroDaExecucaoSegueAsAcoes)
