@@ -10,6 +10,8 @@
 
 namespace faturon {
 
+rt::Variant ValorRetorno;
+
 rt::Currency ArredondaMoeda(rt::Currency valor)
 {
     return valor.roundedAwayFromZero(2);

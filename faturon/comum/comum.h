@@ -9,6 +9,10 @@
 
 namespace faturon {
 
+// The program-wide result of a modal dialog: a lookup's code (Null when nothing was chosen); the
+// configuration dialog's "nothing applied" (true) or "applied" (false).
+extern rt::Variant ValorRetorno;
+
 // The one rounding rule for money: two decimals (the Brazilian currency's), halves away from zero.
 rt::Currency ArredondaMoeda(rt::Currency valor);
 

@@ -16,8 +16,6 @@
 
 namespace faturon {
 
-rt::Variant ValorRetorno = rt::Variant::null();
-
 namespace {
 
 constexpr Tamanho Projeto{3750, 1860};

@@ -4,6 +4,7 @@
 // the window system places it where asked and a click elsewhere closes it; the chosen row's
 // Codigo comes back in ValorRetorno. Also the small window helpers the lookups use.
 
+#include "faturon/comum/comum.h"
 #include "faturon/comum/posicionamento.h"
 #include "faturon/controls/lista_qt.h"
 
@@ -14,9 +15,6 @@ class QEventLoop;
 class QLineEdit;
 
 namespace faturon {
-
-// The program-wide result slot of the lookup list: Null until a row is chosen.
-extern rt::Variant ValorRetorno;
 
 enum TipoPesquisa : int {
     PesquisaClientes = 0,

@@ -8,8 +8,6 @@
 
 namespace faturon {
 
-rt::Variant ValorRetorno;
-
 namespace {
 
 std::function<void(double)> &esperaInstalada()

@@ -2,7 +2,7 @@
 // Waiting while window events keep being processed, and the slot through which modal dialogs
 // hand back their result.
 
-#include "runtime/variant.h"
+#include "faturon/comum/comum.h"
 
 #include <functional>
 
@@ -13,9 +13,6 @@ void Espera(double segundos);
 // Replaces the wait (tests install one that does not sleep); an empty function restores it.
 void DefineEspera(std::function<void(double)> espera);
 
-// The program-wide result of a modal dialog: a lookup's code or Null; the configuration
-// dialog's "nothing applied" (true) or "applied" (false).
-extern rt::Variant ValorRetorno;
 // Whether the configuration dialog that closed last applied new settings (ValorRetorno false).
 bool ConfiguracaoAplicada();
 
