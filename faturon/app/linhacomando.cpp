@@ -45,8 +45,9 @@ const char *const ajuda =
     "\n"
     "Files: Faturon.INI and the shipped data files live in the program folder: the\n"
     "folder FATURON_HOME names, else the executable's folder, else (when that cannot be\n"
-    "written) $XDG_DATA_HOME/faturon/. The suite's store of database paths is\n"
-    "$XDG_CONFIG_HOME/Talvane/Talvane.ini.\n";
+    "written, or the program is installed) $XDG_DATA_HOME/faturon/. An installed program\n"
+    "copies the shipped data files from ../share/faturon/ beside its bin/ folder. The\n"
+    "suite's store of database paths is $XDG_CONFIG_HOME/Talvane/Talvane.ini.\n";
 
 class SuperficieTexto final : public Superficie {
 public:
@@ -96,7 +97,7 @@ int fazDemo(const QString &pasta, TamanhoDemo tamanho)
         return erro(mensagem);
     // The folder holds a Faturon.INI, so it serves as a program folder (FATURON_HOME): it gets
     // the invoice layout, the CFOP codes and the help the upgrade and the windows look for there.
-    CopiaDadosEnviados(pasta, PastaExecutavel());
+    CopiaDadosEnviados(pasta, PastaDados());
     registraNaLoja(c);
     QTextStream(stdout) << "Demo suite written to " << QDir(pasta).absolutePath() << '\n';
     return 0;
@@ -184,7 +185,7 @@ int ExecutaLinhaComando(int argc, char **argv, const std::function<int(int, char
         // The demo's folder is its program folder; nothing is written beside the executable.
         QString mensagem;
         const QString pasta = PastaDemo();
-        if (!PreparaDemo(pasta, PastaExecutavel(), mensagem))
+        if (!PreparaDemo(pasta, PastaDados(), mensagem))
             return erro(mensagem);
         qputenv("FATURON_HOME", QFile::encodeName(pasta));
     }

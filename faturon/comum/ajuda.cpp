@@ -51,7 +51,7 @@ QString ArquivoAjuda()
     const QString noPrograma = PastaPrograma() + QStringLiteral("Faturon.html");
     if (QFileInfo::exists(noPrograma) || !QCoreApplication::instance())
         return noPrograma;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Faturon.html");
+    return PastaDados() + QStringLiteral("Faturon.html");
 }
 
 void AbreAjuda()

@@ -8,7 +8,7 @@
 
 namespace faturon {
 
-// The help file: the program folder's copy, else the one shipped beside the executable.
+// The help file: the program folder's copy, else the shipped one (PastaDados).
 QString ArquivoAjuda();
 
 // Opens the help. When no browser can open it an error box says so; the opener may only know

@@ -18,6 +18,12 @@ QString comBarra(QString pasta)
     return pasta;
 }
 
+// An installed executable has its data files in ../share/faturon, none beside it.
+bool Instalado(const QString &pastaExecutavel)
+{
+    return PastaDados(pastaExecutavel) != comBarra(QDir::cleanPath(pastaExecutavel));
+}
+
 } // namespace
 
 QString PastaExecutavel()
@@ -25,6 +31,21 @@ QString PastaExecutavel()
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+QString PastaDados(const QString &pastaExecutavel)
+{
+    const QString nome = QStringLiteral("NFConfig.txt");
+    const QDir executavel(pastaExecutavel);
+    const QDir compartilhada(executavel.filePath(QStringLiteral("../share/faturon")));
+    if (!executavel.exists(nome) && compartilhada.exists(nome))
+        return comBarra(QDir::cleanPath(compartilhada.absolutePath()));
+    return comBarra(QDir::cleanPath(pastaExecutavel));
+}
+
+QString PastaDados()
+{
+    return PastaDados(PastaExecutavel());
 }
 
 void CopiaDadosEnviados(const QString &pasta, const QString &origem)
@@ -48,10 +69,10 @@ bool PastaGravavel(const QString &pasta)
 QString EscolhePastaPrograma(const QString &pastaExecutavel)
 {
     QString pasta = qEnvironmentVariable("FATURON_HOME");
-    if (pasta.isEmpty())
-        pasta = pastaExecutavel;
-    else
+    if (!pasta.isEmpty())
         QDir().mkpath(pasta);
+    else if (!Instalado(pastaExecutavel))   // never beside an installed executable, even for root
+        pasta = pastaExecutavel;
     if (PastaGravavel(pasta))
         return comBarra(QDir::cleanPath(QDir(pasta).absolutePath()));
     const QString usuario = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)

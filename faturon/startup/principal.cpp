@@ -117,7 +117,7 @@ bool PassagemInicio(AnfitriaoInicio &anfitriao, Progresso &progresso)
     const QString pasta = comBarra(anfitriao.pastaPrograma());
     if (const QString aviso = AvisoPastaPrograma(pasta); !aviso.isEmpty())
         superficie.linha(aviso);
-    PreparaPastaPrograma(pasta, PastaExecutavel());
+    PreparaPastaPrograma(pasta, PastaDados());
 
     progresso.MostraProgresso(QStringLiteral("Carregando configurações do usuário..."));
     Ajustes = LeConfiguracao(pasta + QStringLiteral("Faturon.INI"), anfitriao.arquivoSuite());

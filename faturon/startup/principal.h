@@ -48,7 +48,7 @@ private:
 // The question that offers the configuration dialog after a failed pass.
 QString TextoPerguntaConfiguracao();
 
-// The program folder's data files: a program folder other than the executable's gets copies
+// The program folder's data files: a program folder other than the data folder gets copies
 // of the shipped files ("NFConfig.txt", "CFOP.txt", "Faturon.html") the first time it is used
 // (when it holds no "Faturon.INI" yet); an empty "Faturon.INI" marks it as prepared.
 void PreparaPastaPrograma(const QString &pasta, const QString &pastaDados);

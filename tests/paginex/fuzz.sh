@@ -33,7 +33,7 @@ clang++ -std=c++20 -g -O1 -fsanitize=fuzzer $sanitizadores -fPIC -I"$raiz" \
   $(pkg-config --cflags Qt6Core Qt6Gui Qt6Widgets) "$fonte" \
   "$saida/lib/paginex/tool/libpaginex_tool.a" \
   -Wl,--whole-archive "$saida/lib/paginex/libpaginex_archive.a" -Wl,--no-whole-archive \
-  "$saida/lib/runtime/libruntime.a" -lsqlite3 -lcups -lz $(pkg-config --libs xlsxwriter) \
+  "$saida/lib/runtime/libpaginex_runtime.a" -lsqlite3 -lcups -lz $(pkg-config --libs xlsxwriter) \
   $(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport) -o "$saida/fuzz_$alvo"
 LSAN_OPTIONS=suppressions=$aqui/lsan.supp "$saida/fuzz_$alvo" -max_total_time="$segundos" -max_len="$tamanho" -timeout=10 -rss_limit_mb=4096 $extra \
   "$saida/novos-$alvo" "$corpus"

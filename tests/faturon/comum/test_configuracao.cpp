@@ -203,6 +203,43 @@ TEST_F(Configuracao, ProgramFolder)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".faturon")).isEmpty());
 }
 
+// Where the shipped data files are read and the program folder is chosen, for the executable of
+// the build folder (data beside it), of an installation (data in ../share/faturon) and of a bare
+// folder. An installed executable's folder is never the program folder, even when writable.
+TEST_F(Configuracao, DataFolderOfBuildAndInstalledExecutables)
+{
+    qunsetenv("FATURON_HOME");
+    const QString usuario = dir.filePath(QStringLiteral("dados/faturon/"));
+    struct Caso {
+        const char *nome;
+        QStringList arquivos;   // NFConfig.txt files made under the case's root
+        const char *dados;      // expected data folder, under the root
+        bool programaBeside;    // the executable's folder is the program folder
+    };
+    const Caso casos[] = {
+        {"build", {QStringLiteral("bin/NFConfig.txt")}, "bin/", true},
+        {"installed", {QStringLiteral("share/faturon/NFConfig.txt")}, "share/faturon/", false},
+        {"both", {QStringLiteral("bin/NFConfig.txt"), QStringLiteral("share/faturon/NFConfig.txt")}, "bin/", true},
+        {"bare", {}, "bin/", true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QDir raiz(dir.filePath(QString::fromLatin1(c.nome)));
+        ASSERT_TRUE(QDir().mkpath(raiz.filePath(QStringLiteral("bin"))));
+        for (const QString &a : c.arquivos) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(raiz.filePath(a)).path()));
+            escreve(raiz.filePath(a), "1");
+        }
+        const QString bin = raiz.filePath(QStringLiteral("bin"));
+        EXPECT_EQ(faturon::PastaDados(bin), raiz.filePath(QString::fromLatin1(c.dados)));
+        EXPECT_EQ(faturon::EscolhePastaPrograma(bin), c.programaBeside ? bin + QLatin1Char('/') : usuario);
+    }
+    // FATURON_HOME still wins over an installed executable.
+    qputenv("FATURON_HOME", dir.filePath(QStringLiteral("casa")).toLocal8Bit());
+    EXPECT_EQ(faturon::EscolhePastaPrograma(dir.filePath(QStringLiteral("installed/bin"))),
+              dir.filePath(QStringLiteral("casa/")));
+}
+
 // The first-run marker is made only while there is no Faturon.INI: settings written while the
 // data files were being copied stay. The copy reads a pipe, so the settings are written exactly
 // in that window.
