@@ -20,21 +20,13 @@ namespace {
 const QString NaoGravado = QStringLiteral("Não foi possível gravar o pedido!");
 constexpr int ErroProprio = 255;
 
-// A text literal of the engine's SQL: the quotes doubled, so the value is read back whole.
-QString literal(const QString &texto)
-{
-    QString t = texto;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
 // The document's rows of this company and kind in table Estoque.
 QString ondeDocumento(QChar tipo, const QString &documento)
 {
     return QStringLiteral("Estoque.Empresa=%1 AND Estoque.Tipo='%2' AND Estoque.Documento=%3")
         .arg(Ajustes.Empresa)
         .arg(tipo)
-        .arg(literal(documento));
+        .arg(LiteralTexto(documento));
 }
 
 rt::Variant textoOuNulo(const QString &texto)
@@ -350,6 +342,18 @@ QString prefixoParcelas(TipoPedido tipo, const QString &documento)
 }
 
 } // namespace
+
+QString LiteralTexto(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+bool ParcelaDoDocumento(TipoPedido tipo, const QString &documento, const QString &numero)
+{
+    return numeroDaParcela(numero, prefixoParcelas(tipo, documento));
+}
 
 QString NumeroParcela(TipoPedido tipo, const QString &documento, int indice)
 {

@@ -39,6 +39,11 @@ struct DadosLancamento {
 
 // The receivable number of instalment `indice` (from 0) of a document of that kind.
 QString NumeroParcela(TipoPedido tipo, const QString &documento, int indice);
+// Whether `numero` is one of the receivable numbers of that document and kind.
+bool ParcelaDoDocumento(TipoPedido tipo, const QString &documento, const QString &numero);
+
+// A text literal of the engine's SQL: the quotes doubled, so any text is read back whole.
+QString LiteralTexto(const QString &texto);
 
 struct ResultadoGravacao {
     enum Estado {
