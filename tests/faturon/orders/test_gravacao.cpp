@@ -6,13 +6,11 @@
 #include "faturon/orders/catalogo_dao.h"
 #include "faturon/orders/gravacaopedido.h"
 #include "faturon/orders/totais.h"
-#include "faturon/upgrade/atualizacao.h"
 #include "runtime/oledate.h"
 
-#include "../../support/suite_teste.h"
+#include "suite_pedidos.h"
 #include "../../support/suporte_teste.h"
 
-#include <QDir>
 
 using namespace faturon;
 using namespace faturon::dao;
@@ -30,22 +28,11 @@ rt::Variant D(const QDate &d) { return rt::Variant(rt::OleDate::fromDate(d)); }
 
 using Linha = std::map<QString, rt::Variant>;
 
-class Gravacao : public SuiteTeste {
+class Gravacao : public SuitePedidos {
 protected:
     void SetUp() override
     {
-        SuiteTeste::SetUp();
-        Ajustes = ajustesDemo();
-        Ajustes.TipoFinanceiro = QStringLiteral("Venda");
-        abreTodas();
-        const QString programa = pasta.filePath(QStringLiteral("programa"));
-        QDir().mkpath(programa);
-        upgrade::RelatoMudo mudo;
-        ASSERT_TRUE(upgrade::AtualizaEstoque(*motor, dbEstoque, {Ajustes.Empresa, programa + QLatin1Char('/'), 0}, mudo));
-        // Condition 2: three instalments, today and in 30 and 60 days; condition 3's items start at 2.
-        dbEstoque.Execute(QStringLiteral("INSERT INTO Condicoes (Codigo, Descricao) VALUES (2, '30/60'), (3, 'Sem primeira')"));
-        dbEstoque.Execute(QStringLiteral("INSERT INTO ItensCondicao (Condicao, Item, Dias) VALUES "
-                                         "(2, 1, 0), (2, 2, 30), (2, 3, 60), (3, 2, 10)"));
+        SuitePedidos::SetUp();
         catalogo = std::make_unique<CatalogoProdutosDao>(dbEstoque.OpenRecordset(QStringLiteral("Produtos"), dbOpenTable),
                                                          rt::Variant(Ajustes.Empresa));
         gravacao.DataEmissao = hoje;
@@ -57,7 +44,7 @@ protected:
     void TearDown() override
     {
         catalogo.reset();
-        SuiteTeste::TearDown();
+        SuitePedidos::TearDown();
     }
 
     // A valid order of the demo suite: customer 1, carrier 1, seller 1 (commission 3).
