@@ -1,7 +1,11 @@
 // The posting details dialog on the offscreen platform, driven by keys: the condition's
 // instalments, the lists with the settings' entries, the checks of "Ok", and what posting reads.
+#include "faturon/orders/catalogo_dao.h"
 #include "faturon/orders/frm_dados.h"
+#include "faturon/orders/gravacaojanela.h"
+#include "faturon/startup/espera.h"
 
+#include "../../support/respondemodal.h"
 #include "../../support/suporte_teste.h"
 #include "suite_pedidos.h"
 
@@ -127,6 +131,103 @@ TEST_F(Dados, CancelarNaoConfirma)
     janela->cmd_Cancelar->setFocus();
     tecla(janela->cmd_Cancelar, Qt::Key_Space, QStringLiteral(" "));
     EXPECT_EQ(janela->result(), QDialog::Rejected);
+}
+
+// Records the print offers taken; the order document fails, as a printer may.
+struct ImpressaoTeste : ImpressaoPosGravacao {
+    QStringList chamadas;
+    void NotaFiscal(std::int32_t codigo) override { chamadas << QStringLiteral("NF %1").arg(codigo); }
+    void Pedido(std::int32_t codigo, bool orcamento, bool) override
+    {
+        chamadas << QStringLiteral("Pedido %1 %2").arg(codigo).arg(orcamento);
+        throw rt::Error(482, QStringLiteral("Erro de impressora"));
+    }
+};
+
+class Janela : public SuitePedidos {
+protected:
+    void SetUp() override
+    {
+        SuitePedidos::SetUp();
+        DefineEspera([](double) {});
+        catalogo = std::make_unique<CatalogoProdutosDao>(dbEstoque.OpenRecordset(QStringLiteral("Produtos"), dao::dbOpenTable),
+                                                         rt::Variant(Ajustes.Empresa));
+        janela.show();
+    }
+    void TearDown() override
+    {
+        catalogo.reset();
+        DefineEspera({});
+        SuitePedidos::TearDown();
+    }
+    DocumentoPedido pedido(TipoPedido tipo, const char *documento)
+    {
+        DocumentoPedido p;
+        p.Catalogo = catalogo.get();
+        p.Tipo = tipo;
+        p.TabelaPreco = 1;
+        p.Limpa();
+        p.Documento = QString::fromLatin1(documento);
+        p.Cliente = p.Transportadora = p.Vendedor = p.Condicao = rt::Variant(1);
+        p.AlteraItem(0, ItemCodigo, rt::Variant("001001"));
+        p.AlteraItem(0, ItemQtde, rt::Variant("1"));
+        return p;
+    }
+
+    QWidget janela;
+    std::unique_ptr<CatalogoProdutosDao> catalogo;
+    GravacaoPedido gravacao;
+    ImpressaoTeste impressao;
+    MensageiroTeste mensagens;
+};
+
+TEST_F(Janela, OfertaPorAjusteETipo)
+{
+    const struct { int ajuste; TipoPedido tipo; OfertaImpressao oferta; } casos[] = {
+        {0, TipoPedido::Pedido, OfertaImpressao::NotaFiscal}, {0, TipoPedido::Fatura, OfertaImpressao::NotaFiscal},
+        {1, TipoPedido::Pedido, OfertaImpressao::Pedido},     {2, TipoPedido::Fatura, OfertaImpressao::Nenhuma},
+        {2, TipoPedido::Orcamento, OfertaImpressao::Pedido},  {0, TipoPedido::Orcamento, OfertaImpressao::Pedido},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(OfertaAposGravar(c.ajuste, c.tipo), c.oferta) << c.ajuste << int(c.tipo);
+}
+
+TEST_F(Janela, PedidoComDetalhesPerguntaEOfertaDaNota)
+{
+    Ajustes.TipoImpressao = 0;
+    quandoAbrir<frm_Dados>([](frm_Dados &d) { d.cmd_Gravar->click(); });
+    const ResultadoGravacao r = GravaPedidoNaJanela(&janela, gravacao, pedido(TipoPedido::Pedido, "0000000800"), &impressao);
+    ASSERT_EQ(r.estado, ResultadoGravacao::Gravado) << r.Mensagem.toStdString();
+    EXPECT_TRUE(janela.isEnabled());
+    ASSERT_EQ(mensagens.caixas.size(), 2u);
+    EXPECT_EQ(mensagens.caixas[0].texto, QStringLiteral("Deseja continuar e gravar esse pedido?"));
+    EXPECT_EQ(mensagens.caixas[1].texto, QStringLiteral("Deseja Imprimir a Nota Fiscal?"));
+    EXPECT_EQ(impressao.chamadas, QStringList{QStringLiteral("NF %1").arg(r.Codigo)});
+}
+
+TEST_F(Janela, ImpressaoQueFalhaNaoDizQueNaoGravou)
+{
+    Ajustes.TipoImpressao = 2;
+    const ResultadoGravacao r = GravaPedidoNaJanela(&janela, gravacao, pedido(TipoPedido::Orcamento, "0000000801"), &impressao);
+    ASSERT_EQ(r.estado, ResultadoGravacao::Gravado);
+    ASSERT_EQ(mensagens.caixas.size(), 3u);
+    EXPECT_EQ(mensagens.caixas[1].texto, QStringLiteral("Deseja Imprimir o Pedido?"));
+    EXPECT_EQ(mensagens.caixas[2].tipo, 'E');
+    EXPECT_FALSE(mensagens.caixas[2].texto.contains(QStringLiteral("Não foi possível gravar")));
+    EXPECT_EQ(impressao.chamadas, QStringList{QStringLiteral("Pedido %1 1").arg(r.Codigo)});
+
+    // A refused order shows the check's box; without a print interface nothing is offered.
+    mensagens.caixas.clear();
+    DocumentoPedido semVendedor = pedido(TipoPedido::Orcamento, "0000000802");
+    semVendedor.Vendedor = rt::Variant::null();
+    EXPECT_EQ(GravaPedidoNaJanela(&janela, gravacao, semVendedor, nullptr).estado, ResultadoGravacao::Recusado);
+    ASSERT_EQ(mensagens.caixas.size(), 1u);
+    EXPECT_EQ(mensagens.caixas[0].tipo, 'E');
+    EXPECT_EQ(mensagens.caixas[0].texto, QStringLiteral("O Vendedor não foi selecionado!"));
+    mensagens.caixas.clear();
+    EXPECT_EQ(GravaPedidoNaJanela(&janela, gravacao, pedido(TipoPedido::Orcamento, "0000000803"), nullptr).estado,
+              ResultadoGravacao::Gravado);
+    EXPECT_EQ(mensagens.caixas.size(), 1u);
 }
 
 } // namespace
