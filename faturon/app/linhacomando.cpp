@@ -6,6 +6,8 @@
 #include "faturon/comum/pastaprograma.h"
 #include "faturon/startup/principal.h"
 #include "faturon/comum/version.h"
+#include "faturon/orders/catalogo_dao.h"
+#include "faturon/orders/pedidojson.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +23,8 @@ namespace {
 
 const char *const ajuda =
     "Usage: faturon [OPTION]...\n"
+    "       faturon order post [--demo] FILE.json|- [--yes]\n"
+    "       faturon order show [--demo] DOCUMENT [--tipo S|F|O]\n"
     "Order entry and fiscal invoices for the Gestalix suite.\n"
     "Without options the program starts with its windows.\n"
     "\n"
@@ -40,6 +44,26 @@ const char *const ajuda =
     "  --size SIZE        with --make-demo: small, normal (default) or large\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
+    "\n"
+    "\n"
+    "Orders from the command line work on the configured suite, or with --demo on the\n"
+    "demo suite (made when missing); the suite is checked and upgraded first, as --check does.\n"
+    "  order post FILE    post one order read from FILE (\"-\": standard input) and print\n"
+    "                     {\"Codigo\", \"Documento\", \"Tipo\", \"Emissao\", \"Total\", \"Parcelas\"};\n"
+    "                     a refused order prints why on standard error, exits 1 and\n"
+    "                     writes nothing; an existing document is replaced only with --yes.\n"
+    "                     The object uses the stored column names: Tipo (S order, F invoice,\n"
+    "                     O quotation), Documento, CodCli, Vendedor, CodTransp, Condicao,\n"
+    "                     CentroCusto, CFOP, Observacao, Desconto, AliquotaISS, AliquotaICMS,\n"
+    "                     AliquotaIPI, TabelaPreco (1-6), ImpostosServicosNoTotal (true/false),\n"
+    "                     Itens [{Produto, Quantidade, Unitario, UnitServ, AliquotaICMS,\n"
+    "                     AliquotaIPI, AliquotaISS}], Servicos [{Quantidade, Descricao,\n"
+    "                     Unitario, AliquotaISS}], Parcelas [{Vencto, Valor, Historico}].\n"
+    "                     What is left out is filled as the order window fills it. Numbers\n"
+    "                     are JSON numbers or Brazilian texts (\"1.234,56\"); more than 4\n"
+    "                     decimals or 15 digits are refused; unknown keys are refused.\n"
+    "  order show DOC     print the stored order DOC (kind --tipo, default S) as JSON: its\n"
+    "                     rows, the totals recomputed, its receivables and ledger entries\n"
     "\n"
     "Exit status 2: the command could not run (a wrong option, a demo not written).\n"
     "\n"
@@ -105,15 +129,133 @@ int fazDemo(const QString &pasta, TamanhoDemo tamanho)
 
 } // namespace
 
-int ExecutaVerificacao(QTextStream &saida)
+namespace {
+
+// The start-up pass without windows; the databases stay open when it succeeds.
+bool abreSuite(QTextStream &saida)
 {
     DefineEspera([](double) {});
     AnfitriaoTexto anfitriao(saida);
     Progresso progresso(anfitriao.superficie());
     const bool ok = PassagemInicio(anfitriao, progresso);
     saida.flush();
-    FechaBases();
     DefineEspera({});
+    return ok;
+}
+
+void escreveErro(QString texto)
+{
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    std::fprintf(stderr, "%s\n", texto.toUtf8().constData());
+}
+
+int postaPedido(const QString &arquivo, bool substitui)
+{
+    QByteArray texto;
+    QFile f;
+    const bool aberto = arquivo == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(arquivo), f.open(QIODevice::ReadOnly));
+    if (!aberto) {
+        escreveErro(QStringLiteral("faturon: cannot read %1: %2").arg(arquivo, f.errorString()));
+        return 1;
+    }
+    texto = f.readAll();
+    CatalogoProdutosDao catalogo(dbEstoque.OpenRecordset(QStringLiteral("Produtos"), dao::dbOpenTable), rt::Variant(Ajustes.Empresa));
+    PedidoLido lido;
+    QString erro;
+    if (!LePedidoJson(texto, catalogo, lido, erro)) {
+        escreveErro(QStringLiteral("faturon: ") + erro + QStringLiteral("; nothing was written"));
+        return 1;
+    }
+    GravacaoPedido gravacao;
+    gravacao.Confirma = [substitui](const QString &, bool existe) { return !existe || substitui; };
+    gravacao.Detalhes = [&](DadosLancamento &d) {
+        if (lido.parcelas)
+            d.Parcelas = *lido.parcelas;
+        return true;
+    };
+    const ResultadoGravacao r = gravacao.Grava(lido.pedido);
+    switch (r.estado) {
+    case ResultadoGravacao::Gravado:
+        std::fprintf(stdout, "%s\n", ResultadoJson(r, lido.pedido).constData());
+        std::fflush(stdout);
+        return 0;
+    case ResultadoGravacao::Recusado:
+        escreveErro(r.problema->Mensagem);
+        return 1;
+    case ResultadoGravacao::Cancelado:
+        escreveErro(QStringLiteral("O Documento %1 já existe. --yes replaces it; nothing was written.")
+                        .arg(lido.pedido.Documento.trimmed()));
+        return 1;
+    case ResultadoGravacao::Falhou:
+        escreveErro(r.Mensagem);
+        return 1;
+    }
+    return 1;
+}
+
+int mostraPedido(const QString &documento, const QString &tipo)
+{
+    const QString tipos = QStringLiteral("SFO");
+    if (tipo.size() != 1 || !tipos.contains(tipo))
+        return erro(QStringLiteral("--tipo must be S, F or O"));
+    QByteArray json;
+    QString mensagem;
+    if (!PedidoGravadoJson(documento, TipoPedido(tipos.indexOf(tipo)), json, mensagem)) {
+        escreveErro(QStringLiteral("faturon: ") + mensagem);
+        return 1;
+    }
+    std::fprintf(stdout, "%s\n", json.constData());
+    return 0;
+}
+
+// faturon order post|show ...
+int executaPedido(const QStringList &args, int argc, char **argv)
+{
+    const QString sub = args.value(1);
+    bool demo = false, sim = false;
+    QString alvo, tipo = QStringLiteral("S");
+    for (qsizetype i = 2; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--demo") && i == 2)
+            demo = true;
+        else if (a == QLatin1String("--yes") && sub == QLatin1String("post"))
+            sim = true;
+        else if (a == QLatin1String("--tipo") && sub == QLatin1String("show") && i + 1 < args.size())
+            tipo = args[++i];
+        else if (alvo.isNull() && (a == QLatin1String("-") || !a.startsWith(QLatin1String("--"))))
+            alvo = a;
+        else
+            return erro(QStringLiteral("unknown or incomplete option '%1' (see --help)").arg(a));
+    }
+    if ((sub != QLatin1String("post") && sub != QLatin1String("show")) || alvo.isNull())
+        return erro(QStringLiteral("usage: faturon order post [--demo] FILE.json|- [--yes] | "
+                                   "faturon order show [--demo] DOCUMENT [--tipo S|F|O]"));
+    if (demo) {
+        QString mensagem;
+        const QString pasta = PastaDemo();
+        if (!PreparaDemo(pasta, PastaExecutavel(), mensagem))
+            return erro(mensagem);
+        qputenv("FATURON_HOME", QFile::encodeName(pasta));
+    }
+    QCoreApplication app(argc, argv);
+    QString relato;
+    QTextStream saida(&relato);
+    if (!abreSuite(saida)) {
+        FechaBases();
+        escreveErro(relato.trimmed());
+        return erro(QStringLiteral("the suite did not pass the start-up checks (see faturon --check)"));
+    }
+    const int status = sub == QLatin1String("post") ? postaPedido(alvo, sim) : mostraPedido(alvo, tipo);
+    FechaBases();
+    return status;
+}
+
+} // namespace
+
+int ExecutaVerificacao(QTextStream &saida)
+{
+    const bool ok = abreSuite(saida);
+    FechaBases();
     return ok ? 0 : 1;
 }
 
@@ -144,6 +286,8 @@ int ExecutaLinhaComando(int argc, char **argv, const std::function<int(int, char
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    if (args.value(0) == QLatin1String("order"))
+        return executaPedido(args, argc, argv);
 
     bool verificar = false, demo = false;
     QString fazer, tamanho = QStringLiteral("normal");

@@ -36,6 +36,28 @@ std::optional<ProdutoCatalogo> CatalogoProdutosDao::Procura(const QString &codig
     }
 }
 
+AliquotasEmpresa LeAliquotasEmpresa(dao::Database estoque, std::int32_t empresa)
+{
+    AliquotasEmpresa a;
+    try {
+        dao::Recordset rs = estoque.OpenRecordset(QStringLiteral("NFDados"), dao::dbOpenTable, dao::dbReadOnly);
+        rs.SetIndex(QStringLiteral("PrimaryKey"));
+        rs.Seek(QStringLiteral("="), rt::Variant(empresa));
+        if (!rs.NoMatch()) {
+            const auto le = [&](const char *campo) {
+                const rt::Variant v = rs.Value(QString::fromLatin1(campo));
+                return v.isNull() ? 0.0 : v.toDouble();
+            };
+            a = {le("AliquotaISS"), le("AliquotaICMS"), le("AliquotaIPI"), le("AliquotaIRRF"),
+                 le("AliquotaCSLL"), le("AliquotaPIS"), le("AliquotaCOFINS")};
+        }
+        rs.Close();
+    } catch (const rt::Error &) {
+        // A suite without the table posts with no company rates, as the window shows them.
+    }
+    return a;
+}
+
 std::optional<double> NumeracaoDocumentosDao::Maior(TipoPedido tipo)
 {
     // The kind's code is one of three fixed letters, never user text.

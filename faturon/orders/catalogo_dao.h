@@ -19,6 +19,10 @@ private:
     rt::Variant m_empresa;
 };
 
+// The company's rates of table NFDados (the row whose Codigo is the company; Null reads as 0,
+// no row gives all 0).
+AliquotasEmpresa LeAliquotasEmpresa(dao::Database estoque, std::int32_t empresa);
+
 // Documents of table `Estoque` by kind, across companies.
 class NumeracaoDocumentosDao : public NumeracaoDocumentos {
 public:

@@ -5,6 +5,8 @@
 #include "faturon/demo/demo.h"
 #include "runtime/cp1252.h"
 
+#include "processo_teste.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,44 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Resultado {
-    int status;
-    QString saida, erros;
-};
-
-class LinhaComando : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(casa.isValid()); }
-
-    Resultado executa(const QStringList &args, const QString &programa = {})
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), casa.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), casa.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), casa.filePath(QStringLiteral("state")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        if (programa.isEmpty())
-            env.remove(QStringLiteral("FATURON_HOME"));
-        else
-            env.insert(QStringLiteral("FATURON_HOME"), programa);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(FATURON_EXE), args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
-
-    // A small demo suite in `pasta`.
-    void fazDemo(const QString &pasta)
-    {
-        const Resultado r = executa({QStringLiteral("--make-demo"), pasta, QStringLiteral("--size"), QStringLiteral("small")});
-        ASSERT_EQ(r.status, 0) << r.erros.toStdString();
-    }
-
-    QTemporaryDir casa;
-};
 
 QStringList linhas(const QString &saida)
 {
@@ -62,7 +26,7 @@ TEST_F(LinhaComando, AjudaEOpcaoDesconhecida)
     const Resultado ajuda = executa({QStringLiteral("--help")});
     EXPECT_EQ(ajuda.status, 0);
     for (const char *opcao : {"--check", "--demo", "--make-demo DIR", "--size", "--version", "check and upgrade",
-                              "back them up", "FATURON_HOME", "Talvane.ini"})
+                              "back them up", "FATURON_HOME", "Talvane.ini", "order post", "order show", "--yes"})
         EXPECT_TRUE(ajuda.saida.contains(QLatin1String(opcao))) << opcao;
     const Resultado errada = executa({QStringLiteral("--nada")});
     EXPECT_NE(errada.status, 0);
