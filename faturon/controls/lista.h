@@ -109,6 +109,10 @@ public:
     void TeclaDigitada(int &tecla);
     std::function<void(int &tecla)> KeyPress;
 
+    // The binding follows the recordset's current row, and the host gets Reposition unless
+    // NoReposition; for code that moved the recordset itself.
+    void AvisaReposicao() { reposicionou(); }
+
     // Reports a failure of the data with "Impossível acessar os dados." once per recordset.
     void ErroDados(int numero);
 
