@@ -90,7 +90,10 @@ void ComboDadosQt::atualizaTexto()
 void ComboDadosQt::mostraLista()
 {
     if (!m_combo.ListVisible()) {
+        const bool nossa = m_janela->isVisible();
         m_janela->hide();
+        if (nossa)
+            m_texto->setFocus(Qt::PopupFocusReason);   // the list never keeps the focus
         return;
     }
     const int linha = m_lista->Grid()->verticalHeader()->defaultSectionSize();

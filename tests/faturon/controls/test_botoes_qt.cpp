@@ -74,7 +74,7 @@ TEST_F(Janela, ToolbarIconsClickOnReleaseOnlyWhenAvailable)
     mouse(barra, QEvent::MouseButtonPress, BarraFerramentas::AreaIcone(CmdUltimo).center());
     mouse(barra, QEvent::MouseButtonRelease, BarraFerramentas::AreaIcone(CmdUltimo).center());
     EXPECT_EQ(cliques, (std::vector<int>{CmdNovo, CmdUltimo}));
-    EXPECT_EQ(QApplication::focusWidget(), caixa);
+    EXPECT_EQ(janela.focusWidget(), caixa);
     EXPECT_EQ(barra->height(), 18);
 }
 
@@ -110,7 +110,7 @@ TEST_F(Janela, PictureButtonSinksWhilePressedAndClicksOnReleaseAnywhere)
     mouse(botao, QEvent::MouseButtonRelease, {-40, 60});   // the pointer left the button
     EXPECT_EQ(cliques, (std::vector<int>{-1}));
     EXPECT_EQ(cor(botao, bordaDireita).rgb(), rgb(p, QPalette::Shadow));
-    EXPECT_EQ(QApplication::focusWidget(), caixa);
+    EXPECT_EQ(janela.focusWidget(), caixa);
 
     // The same button with a pause before it springs back (the combo's arrow).
     botao->DefineEspera(true);

@@ -18,14 +18,15 @@ using namespace faturon;
 
 namespace {
 
-// A key as the window system delivers it: to the open popup, else to the focused widget.
+// A key as the window system delivers it: to the open popup, else to the window's focus.
+QWidget *janelaDasTeclas = nullptr;
 void tecla(int key, Qt::KeyboardModifiers mod = Qt::NoModifier, const QString &texto = {})
 {
     QWidget *alvo = QApplication::activePopupWidget();
     if (alvo && alvo->focusWidget())
         alvo = alvo->focusWidget();
     if (!alvo)
-        alvo = QApplication::focusWidget();
+        alvo = janelaDasTeclas->focusWidget();
     ASSERT_NE(alvo, nullptr);
     QKeyEvent e(QEvent::KeyPress, key, mod, texto);
     QApplication::sendEvent(alvo, &e);
@@ -57,6 +58,7 @@ protected:
         f->addRow(QStringLiteral("Produto:"), combo);
         f->addRow(QStringLiteral("Quantidade:"), outra);
         janela.setWindowTitle(QStringLiteral("Combo"));
+        janelaDasTeclas = &janela;
         janela.resize(360, 200);
         janela.move(60, 60);
         janela.show();
@@ -106,7 +108,7 @@ TEST_F(ComboQt, DropsDownPicksWithKeysAndBindsTheValue)
     EXPECT_EQ(combo->Combo().DataValue().toLong(), 40);
     EXPECT_EQ(combo->Texto()->text(), QStringLiteral("Soja"));
     EXPECT_EQ(mudancas, 1);
-    EXPECT_EQ(QApplication::focusWidget(), combo->Texto());
+    EXPECT_EQ(janela.focusWidget(), combo->Texto());
 
     // Alt+Down opens it again; a double-click picks; Esc closes without a choice.
     tecla(Qt::Key_Down, Qt::AltModifier);

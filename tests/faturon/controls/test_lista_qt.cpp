@@ -5,7 +5,9 @@
 // With FATURON_CAPTURAS set to a folder, the windows are also saved there as pictures
 // (scripts/screenshots).
 
+#include "faturon/controls/botoes_qt.h"
 #include "faturon/controls/frm_listapesquisa.h"
+#include "captura_teste.h"
 #include "lista_fixture.h"
 #include "../../support/suporte_teste.h"
 
@@ -15,7 +17,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 
@@ -27,16 +31,6 @@ void tecla(QWidget *w, int key, const QString &texto = {})
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, texto);
     QApplication::sendEvent(w, &press);
-}
-
-void captura(QWidget &w, const char *nome)
-{
-    const QString pasta = qEnvironmentVariable("FATURON_CAPTURAS");
-    if (pasta.isEmpty())
-        return;
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    w.grab().save(QDir(pasta).filePath(QString::fromLatin1(nome)));
 }
 
 class Pesquisa : public ::testing::Test {
@@ -58,10 +52,12 @@ protected:
         dbEstoque = b.db;
         janela.setWindowTitle(QStringLiteral("Pedido"));
         auto *l = new QHBoxLayout(&janela);
+        l->addWidget(new QLabel(QStringLiteral("Cond. Pagamento:")));
         l->addWidget(caixa);
+        l->addWidget(new QLabel(QStringLiteral("Vendedor:")));
         l->addWidget(seguinte);
         caixa->setText(QStringLiteral("7"));
-        janela.resize(400, 80);
+        janela.resize(520, 80);
         janela.move(40, 40);
         janela.show();
         QApplication::processEvents();
@@ -90,7 +86,7 @@ protected:
 
 TEST_F(Pesquisa, EnterAfterASearchHandsTheCodeToTheBox)
 {
-    abre([](FrmListaPesquisa &f) {
+    abre([this](FrmListaPesquisa &f) {
         QLineEdit *texto = f.Lista().TextoLocalizar();
         QTableView *grade = f.Lista().Grid();
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Lista de Condições de Pagamento"));
@@ -105,7 +101,7 @@ TEST_F(Pesquisa, EnterAfterASearchHandsTheCodeToTheBox)
         tecla(texto, Qt::Key_Return);
         EXPECT_EQ(grade->currentIndex().row(), 3);
         EXPECT_TRUE(f.isVisible()) << "the first Enter only searches";
-        captura(f, "lista_pesquisa.png");
+        captura(janela, {&f}, "lista_pesquisa.png");
         tecla(texto, Qt::Key_Return);
     });
     EXPECT_EQ(ValorRetorno.toLong(), 40);
@@ -185,6 +181,57 @@ TEST(ListaQt, TheViewReadsOnlyTheRowsItShows)
     g->horizontalHeader()->sectionClicked(0);
     l.MovimentaRegistro(9);
     EXPECT_EQ(g->currentIndex().row(), 299) << "the view follows the record";
+}
+
+TEST(ListaQt, CatalogueListSortsByAHeaderAndFindsFromItsPanel)
+{
+    teste::BancoLista b;
+    b.insere({"Parafuso sextavado 1/4", "Arruela lisa 8 mm", "Porca borboleta", "Feijão carioca 1 kg", "Açúcar cristal 5 kg",
+              "Café torrado 500 g", "Óleo de soja 900 ml", "Sabão em pó 1 kg", "Detergente neutro", "Água sanitária 2 l",
+              "Farinha de trigo 1 kg", "Macarrão espaguete", "Arroz agulhinha 5 kg", "Leite integral 1 l", "Biscoito água e sal"});
+    QWidget janela;
+    janela.setWindowTitle(QStringLiteral("Produtos"));
+    auto *l = new QVBoxLayout(&janela);
+    auto *barra = new BarraFerramentasQt;     // as the catalogue windows carry it
+    barra->Barra().TipoBarra = 1;
+    barra->Barra().IndiceIcones = 1;
+    barra->Barra().DefineIconesEdicao(1);
+    barra->Barra().DefineIconesPosicionamento(-1);
+    barra->Reset();
+    l->addWidget(barra);
+    auto *w = new ListaRegistrosQt(TipoLista::Lista);
+    l->addWidget(w);
+    ListaRegistros &lista = w->Lista();
+    lista.Load = [](cls_Listas &listas, std::shared_ptr<cls_Campos> &campos) {
+        campos = std::make_shared<cls_Campos>();
+        campos->Add(QStringLiteral("Código"), QStringLiteral("Codigo"), TipoLong);
+        campos->Add(QStringLiteral("Descrição"), QStringLiteral("Descricao"), TipoText, 40);
+        campos->Add(QStringLiteral("Cód. NF"), QStringLiteral("CodigoNF"), TipoLong);
+        listas.Add(1)->Largura = 8;
+        listas.Add(2)->Largura = 34;
+        listas.Add(3)->Largura = 8;
+    };
+    lista.AcumulaOrdem = true;
+    lista.Refresh = [&] { lista.DefineRecordset(b.db.OpenRecordset(QStringLiteral("SELECT * FROM Produtos"), dao::dbOpenDynaset)); };
+    ASSERT_TRUE(lista.Config());
+    janela.resize(640, 420);
+    janela.show();
+    QApplication::processEvents();
+
+    QTableView *g = w->Grid();
+    g->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(g->model()->data(g->model()->index(0, 1)).toString(), QStringLiteral("Açúcar cristal 5 kg")) << "accents sort as letters";
+    EXPECT_EQ(lista.RotuloOrdem(), QStringLiteral(" Ordem = Descrição"));
+    janela.findChild<QComboBox *>(QStringLiteral("cmb_TipoBusca"))->setCurrentIndex(Contem);
+    QLineEdit *texto = w->TextoLocalizar();
+    texto->setFocus();
+    for (QChar c : QStringLiteral("1 KG"))
+        tecla(texto, c.isDigit() ? Qt::Key_1 : Qt::Key_A, QString(c));
+    janela.findChild<QPushButton *>(QStringLiteral("cmd_Localizar0"))->click();
+    EXPECT_EQ(g->model()->data(g->model()->index(g->currentIndex().row(), 1)).toString(), QStringLiteral("Farinha de trigo 1 kg"));
+    janela.findChild<QPushButton *>(QStringLiteral("cmd_Localizar2"))->click();
+    EXPECT_EQ(g->model()->data(g->model()->index(g->currentIndex().row(), 1)).toString(), QStringLiteral("Feijão carioca 1 kg"));
+    captura(janela, {}, "lista_catalogo.png");
 }
 
 } // namespace
