@@ -249,9 +249,9 @@ TEST_F(QpgBytes, TargetNameDecidesTheKind)
         EXPECT_EQ(arq.QPGFileName, dir.filePath(QString::fromLatin1(c.salvo)));
         EXPECT_TRUE(teste::leArquivo(arq.QPGFileName).startsWith("QPG002")) << c.nome;
     }
-    // No module has registered the HTML kind in this test: a clear refusal.
-    arq.QPGFileName = dir.filePath(QStringLiteral("r.html"));
-    EXPECT_FALSE(arq.OpenText(1, 1));
+    // A page range that cannot be saved: a clear refusal.
+    arq.QPGFileName = dir.filePath(QStringLiteral("r.qpg"));
+    EXPECT_FALSE(arq.OpenText(2, 1));
     EXPECT_FALSE(arq.UltimoErro().isEmpty());
     arq.QPGFileName.clear();
     EXPECT_FALSE(arq.OpenText(1, 1));
