@@ -15,7 +15,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
-#include <sqlite3.h>
+#include "tests/support/integridade_sqlite.h"
 
 #include <set>
 
@@ -24,20 +24,6 @@ namespace {
 using namespace faturon::dao;
 
 constexpr int Linhas = 120;
-
-QString integridade(const QString &arquivo)
-{
-    sqlite3 *db = nullptr;
-    QString r;
-    if (sqlite3_open_v2(arquivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *s = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-            r = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return r;
-}
 
 long conta(Database &db, const QString &sql)
 {
@@ -97,7 +83,7 @@ protected:
             motor.Close();
         }
         for (const QString &a : arquivos)
-            EXPECT_EQ(integridade(a), QStringLiteral("ok")) << a.toStdString();
+            EXPECT_EQ(IntegridadeSqlite(a), QStringLiteral("ok")) << a.toStdString();
         return presentes;
     }
 

@@ -1,6 +1,7 @@
 // The field grids over a fake editor: the key filter of each editor kind, what each row type
 // accepts and refuses, rows by name and index, formats, events and their order, the grid keys,
 // the grid bound to descriptors, and the copy of a grid into a record.
+#include "tests/faturon/controls/grade_teste.h"
 #include "faturon/controls/ctk_grade.h"
 
 #include "faturon/comum/mensageiro.h"
@@ -67,17 +68,7 @@ struct GradeB : ::testing::Test {
         g.Beep = [this] { ++beeps; };
         g.RowChanged = [this](int r) { eventos << QStringLiteral("RowChanged %1").arg(r); };
         g.Change = [this](int r, const QString &n) { eventos << QStringLiteral("Change %1 %2").arg(r).arg(n); };
-        g.Add("Nome", "Nome", TipoText, 10);
-        g.Add("Qtde", "Quantidade", TipoLong);
-        g.Add("Preco", "Preço", TipoCurrency, 0, 0, 1, "Standard");
-        g.Add("Data", "Data", TipoDate, 0, 0, 1, "Short Date");
-        g.Add("Hora", "Hora", TipoTime, 0, 0, 1, "Short Time");
-        g.Add("CEP", "CEP", TipoText, 9, EdicaoGradeMascara, 1, {}, "#####-###");
-        g.Add("Obs", "Observação", TipoMemo, 0, 0, 3);
-        g.Add("UF", "Estado", TipoText, 2, EdicaoGradeLista, 1, {}, {}, false, {"SP", "RJ"});
-        g.Add("Ativo", "Ativo", TipoBoolean);
-        g.Add("Placa", "Placa", TipoText, 7, EdicaoGradeMaiusculas);
-        g.Add("Total", "Total", TipoCurrency, 0, EdicaoGradeSomenteLeitura, 1, "Standard");
+        teste::AdicionaLinhasDeCadaTipo(g);
         g.Add("Cidade", "Cidade", TipoText, 30);
         g.Config();
         eventos.clear();

@@ -1,5 +1,6 @@
 // The field grid on screen (offscreen platform): one row of each editor kind edited only
 // through key events sent to the widget that has the focus.
+#include "tests/faturon/controls/grade_teste.h"
 #include "faturon/controls/ctk_grade_qt.h"
 
 #include <QApplication>
@@ -48,17 +49,7 @@ TEST(GradeQt, EditaUmaLinhaDeCadaTipoPeloTeclado)
     g.Beep = [&] { ++beeps; };
     QStringList eventos;
     g.Change = [&](int, const QString &n) { eventos << n; };
-    g.Add("Nome", "Nome", TipoText, 10);
-    g.Add("Qtde", "Quantidade", TipoLong);
-    g.Add("Preco", "Preço", TipoCurrency, 0, 0, 1, "Standard");
-    g.Add("Data", "Data", TipoDate, 0, 0, 1, "Short Date");
-    g.Add("Hora", "Hora", TipoTime, 0, 0, 1, "Short Time");
-    g.Add("CEP", "CEP", TipoText, 9, EdicaoGradeMascara, 1, {}, "#####-###");
-    g.Add("Obs", "Observação", TipoMemo, 0, 0, 3);
-    g.Add("UF", "Estado", TipoText, 2, EdicaoGradeLista, 1, {}, {}, false, {"RJ", "SP"});
-    g.Add("Ativo", "Ativo", TipoBoolean);
-    g.Add("Placa", "Placa", TipoText, 7, EdicaoGradeMaiusculas);
-    g.Add("Total", "Total", TipoCurrency, 0, EdicaoGradeSomenteLeitura, 1, "Standard");
+    teste::AdicionaLinhasDeCadaTipo(g);
 
     QWidget janela;
     janela.resize(500, 420);

@@ -11,7 +11,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
-#include <sqlite3.h>
+#include "tests/support/integridade_sqlite.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,20 +22,6 @@
 using namespace faturon::dao;
 
 namespace {
-
-QString integridade(const QString &arquivo)
-{
-    sqlite3 *db = nullptr;
-    QString r;
-    if (sqlite3_open_v2(arquivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *s = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-            r = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return r;
-}
 
 // The four suite files, each with Lanc(Lote Long, Texto Text 40).
 QStringList criaQuatro(const QTemporaryDir &pasta)
@@ -74,7 +60,7 @@ void confereQuatro(const QTemporaryDir &pasta, const QStringList &arquivos, std:
         }
     }
     for (const QString &a : arquivos)
-        ASSERT_EQ(integridade(a), QStringLiteral("ok")) << qPrintable(a);
+        ASSERT_EQ(IntegridadeSqlite(a), QStringLiteral("ok")) << qPrintable(a);
 }
 
 QStringList argumentosFilho(const QTemporaryDir &pasta, const QStringList &arquivos, int primeiro)
