@@ -9,11 +9,19 @@
 
 #include "../orders/suite_pedidos.h"
 
+#include <QFile>
+
 class SuiteNotas : public SuitePedidos {
 protected:
     void SetUp() override
     {
         SuitePedidos::SetUp();
+        // The shipped layout and the customers' municipal registration, as a real start-up has them.
+        const QString programa = pasta.filePath(QStringLiteral("programa/"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DATA_DIR "/NFConfig.txt"), programa + QStringLiteral("NFConfig.txt")));
+        faturon::upgrade::RelatoMudo mudo;
+        ASSERT_TRUE(faturon::upgrade::AtualizaEstoque(*motor, faturon::dbEstoque, {faturon::Ajustes.Empresa, programa, 0}, mudo));
+        ASSERT_TRUE(faturon::upgrade::AtualizaClientes(*motor, faturon::dbClientes, mudo));
         catalogo = std::make_unique<faturon::CatalogoProdutosDao>(
             faturon::dbEstoque.OpenRecordset(QStringLiteral("Produtos"), faturon::dao::dbOpenTable),
             rt::Variant(faturon::Ajustes.Empresa));

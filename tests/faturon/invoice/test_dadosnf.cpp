@@ -107,10 +107,11 @@ TEST_F(DadosNotas, InvoiceNumbersNeverRepeat)
 TEST_F(DadosNotas, CustomerFoundByAnyName)
 {
     const QString nome = QStringLiteral("Padaria D'Ávila; Filial");
-    dbClientes.Execute(QStringLiteral("UPDATE Empresas SET RazaoSocial='Padaria D''Ávila; Filial' WHERE Tipo=0 AND Codigo=2"));
+    dbClientes.Execute(QStringLiteral("UPDATE Empresas SET RazaoSocial='Padaria D''Ávila; Filial', IM='4455' WHERE Tipo=0 AND Codigo=2"));
     dbEstoque.Execute(QStringLiteral("UPDATE Estoque SET CodCli=999, NomeCliFor='Padaria D''Ávila; Filial' WHERE Documento='0000000100'"));
     const NotaFiscal nf = carrega("0000000100");
     EXPECT_EQ(valor(nf, GradeNF::Geral, "RazaoSocial"), nome);
+    EXPECT_EQ(valor(nf, GradeNF::Geral, "IM"), QStringLiteral("4455"));
     EXPECT_EQ(valor(nf, GradeNF::Geral, "CGC"),
               ConsultaValor(dbClientes, QStringLiteral("SELECT CGC FROM Empresas WHERE Tipo=0 AND Codigo=2")).toString());
 }
