@@ -280,16 +280,15 @@ std::int32_t ProximoNumeroNF(int porNota)
     return maior + 1;
 }
 
-bool GravaNumeroNF(const NotaFiscal &nota, QString &erro)
+bool VerificaNumeroNF(const NotaFiscal &nota, QString &erro)
 {
     const std::int32_t primeiro = nota.NumeroBase();
     const std::int32_t ultimo = primeiro + nota.QuantidadeNumeros() - 1;
-    const LinhaGradeNF *cfop = nota.Grades().Geral.Linha(QStringLiteral("CFOP"));
+    if (primeiro <= 0) {
+        erro = QStringLiteral("O número da nota fiscal deve ser maior que zero.");
+        return false;
+    }
     try {
-        if (primeiro <= 0) {
-            erro = QStringLiteral("O número da nota fiscal deve ser maior que zero.");
-            return false;
-        }
         for (const NumeracaoNF &n : numeracoes(nota.Dados().ItensPorNota)) {
             if (n.codigo == nota.Dados().Pedido.Codigo)
                 continue;
@@ -300,8 +299,21 @@ bool GravaNumeroNF(const NotaFiscal &nota, QString &erro)
                 return false;
             }
         }
+        return true;
+    } catch (const rt::Error &e) {
+        erro = QStringLiteral("Não foi possível conferir o número da nota fiscal: ") + e.description();
+        return false;
+    }
+}
+
+bool GravaNumeroNF(const NotaFiscal &nota, QString &erro)
+{
+    if (!VerificaNumeroNF(nota, erro))
+        return false;
+    const LinhaGradeNF *cfop = nota.Grades().Geral.Linha(QStringLiteral("CFOP"));
+    try {
         dbEstoque.Execute(QStringLiteral("UPDATE Estoque SET CFOP=%1, NumeroNota=%2 WHERE Codigo=%3")
-                              .arg(literal(cfop ? textoDe(cfop->Valor) : QString()), literal(QString::number(primeiro)),
+                              .arg(literal(cfop ? textoDe(cfop->Valor) : QString()), literal(QString::number(nota.NumeroBase())),
                                    QString::number(nota.Dados().Pedido.Codigo)),
                           dbFailOnError);
         if (dbEstoque.RecordsAffected() != 1) {

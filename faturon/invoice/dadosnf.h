@@ -32,6 +32,10 @@ QString NaturezaCFOPNF(const QString &cfop);
 // number given to any page of any order of the company (a legal number never repeats).
 std::int32_t ProximoNumeroNF(int itensPorNota);
 
+// Whether the numbers of the invoice's pages are free: false with `erro` naming the other
+// document when one of them belongs to another order, or when the number is not positive.
+bool VerificaNumeroNF(const NotaFiscal &nota, QString &erro);
+
 // Writes the invoice's CFOP and the number of its first page back to its order. Refused, with
 // `erro` naming the other document, when any of the numbers of its pages belongs to another
 // order; false with `erro` when the write fails.

@@ -1,5 +1,6 @@
 #include "faturon/invoice/rlt_faturon.h"
 
+#include "faturon/comum/errostexto.h"
 #include "paginex/model/eventos.h"
 #include "paginex/model/formulario.h"
 #include "paginex/model/formulario_arquivo.h"
@@ -122,7 +123,7 @@ struct ImpressaoNF::Dados : pgx::EventosReportMain {
     {
         valor = ValorCampoNF(campo, nota->Grades(), atual < fim ? nota->Item(atual) : nullptr);
     }
-    void Erro(std::int32_t numero) override { erros << QStringLiteral("erro %1 do relatório").arg(numero); }
+    void Erro(std::int32_t numero) override { erros << TextoErroRelatorio(numero).texto; }
 };
 
 ImpressaoNF::ImpressaoNF() : d(std::make_unique<Dados>())
