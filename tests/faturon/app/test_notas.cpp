@@ -83,6 +83,9 @@ TEST_F(Notas, PrintsAPdfAndWritesTheNumberBack)
 TEST_F(Notas, BadInputPrintsAndWritesNothing)
 {
     const QString saida = casa.filePath(QStringLiteral("nada.pdf"));
+    // The layout was imported at the first start; without the shipped file a removed layout
+    // stays removed.
+    ASSERT_TRUE(QFile::remove(suite + QStringLiteral("/NFConfig.txt")));
     struct Caso {
         QStringList args;
         const char *sql;   // run before, on the stock database
