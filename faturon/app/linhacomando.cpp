@@ -8,7 +8,10 @@
 #include "faturon/comum/version.h"
 #include "faturon/orders/catalogo_dao.h"
 #include "faturon/orders/pedidojson.h"
+#include "faturon/invoice/dadosnf.h"
+#include "faturon/invoice/rlt_faturon.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +19,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <optional>
 
 namespace faturon {
 
@@ -25,6 +29,8 @@ const char *const ajuda =
     "Usage: faturon [OPTION]...\n"
     "       faturon order post [--demo] FILE.json|- [--yes]\n"
     "       faturon order show [--demo] DOCUMENT [--tipo S|F|O]\n"
+    "       faturon nota print [--demo] DOCUMENT [--tipo S|F] [--pagina N]\n"
+    "                          (--out FILE.pdf | --out FILE.qpg | --printer NAME | --preview)\n"
     "Order entry and fiscal invoices for the Gestalix suite.\n"
     "Without options the program starts with its windows.\n"
     "\n"
@@ -64,6 +70,16 @@ const char *const ajuda =
     "                     decimals or 15 digits are refused; unknown keys are refused.\n"
     "  order show DOC     print the stored order DOC (kind --tipo, default S) as JSON: its\n"
     "                     rows, the totals recomputed, its receivables and ledger entries\n"
+    "  nota print DOC     print the nota fiscal of the stored order DOC (kind --tipo,\n"
+    "                     default S) on the company's invoice layout, with the values the\n"
+    "                     invoice window proposes and its saved check-box choices: page N\n"
+    "                     (--pagina, default 1) of an order split by the company's items per\n"
+    "                     invoice, into a PDF or page file (--out), on a printer (--printer;\n"
+    "                     \"\" is the invoice printer of the settings, else the system's\n"
+    "                     default) or through the preview window (--preview). The order's\n"
+    "                     invoice number (the next free number when it has none) and CFOP\n"
+    "                     are written back once the page is printed; a number that belongs\n"
+    "                     to another order is refused before anything is printed.\n"
     "\n"
     "Exit status 2: the command could not run (a wrong option, a demo not written).\n"
     "\n"
@@ -250,6 +266,127 @@ int executaPedido(const QStringList &args, int argc, char **argv)
     return status;
 }
 
+int imprimeNota(const QString &documento, const QString &tipo, int pagina, const SaidaNF &saida)
+{
+    const auto codigo = CodigoPedidoNF(documento, tipo);
+    if (!codigo) {
+        escreveErro(QStringLiteral("faturon: o documento %1 (%2) não existe; nothing was printed").arg(documento, tipo));
+        return 1;
+    }
+    QString mensagem;
+    const std::vector<RegistroLayoutNF> layout = LeLayoutNF(&mensagem);
+    if (layout.empty()) {
+        escreveErro(QStringLiteral("faturon: a empresa %1 não tem layout de nota fiscal%2; nothing was printed")
+                        .arg(Ajustes.Empresa)
+                        .arg(mensagem.isEmpty() ? QString() : QStringLiteral(" (") + mensagem + QLatin1Char(')')));
+        return 1;
+    }
+    DadosNF dados;
+    if (!LeDadosNF(*codigo, dados, mensagem)) {
+        escreveErro(QStringLiteral("faturon: ") + mensagem);
+        return 1;
+    }
+    NotaFiscal nota(layout);
+    nota.NaturezaCFOP = NaturezaCFOPNF;
+    nota.DefineOpcoes(LeEscolhasNF().Opcoes);
+    const int porNota = dados.ItensPorNota;
+    nota.Carrega(std::move(dados), ProximoNumeroNF(porNota));
+    if (!nota.SelecionaPagina(pagina - 1)) {
+        escreveErro(QStringLiteral("faturon: o documento %1 não tem a página %2 (tem %3); nothing was printed")
+                        .arg(documento)
+                        .arg(pagina)
+                        .arg(nota.Paginas().size()));
+        return 1;
+    }
+    if (!VerificaNumeroNF(nota, mensagem)) {
+        escreveErro(QStringLiteral("faturon: ") + mensagem + QStringLiteral(" Nothing was printed."));
+        return 1;
+    }
+    SaidaNF destino = saida;
+    if (destino.tipo == SaidaNF::Impressora && destino.destino.isEmpty())
+        destino.destino = Ajustes.ImpressoraNF;
+    ImpressaoNF impressao;
+    if (!impressao.Imprime(nota, layout, destino, mensagem)) {
+        escreveErro(QStringLiteral("faturon: ") + mensagem);
+        return 1;
+    }
+    if (!GravaNumeroNF(nota, mensagem)) {
+        escreveErro(QStringLiteral("faturon: printed, but ") + mensagem);
+        return 1;
+    }
+    const std::int32_t numero = nota.NumeroBase() + nota.Pagina();
+    std::fprintf(stdout, "%s\n",
+                 QStringLiteral("Nota fiscal %1 (%2) of document %3 printed").arg(numero).arg(nota.Paginas()[size_t(nota.Pagina())].Nome, documento).toUtf8().constData());
+    return 0;
+}
+
+// faturon nota print ...
+int executaNota(const QStringList &args, int argc, char **argv)
+{
+    const char *uso = "usage: faturon nota print [--demo] DOCUMENT [--tipo S|F] [--pagina N] "
+                      "(--out FILE.pdf | --out FILE.qpg | --printer NAME | --preview)";
+    if (args.value(1) != QLatin1String("print"))
+        return erro(QString::fromLatin1(uso));
+    bool demo = false;
+    QString documento, tipo = QStringLiteral("S");
+    int pagina = 1;
+    std::optional<SaidaNF> saida;
+    for (qsizetype i = 2; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool temValor = i + 1 < args.size();
+        if (a == QLatin1String("--demo") && i == 2) {
+            demo = true;
+        } else if (a == QLatin1String("--tipo") && temValor) {
+            tipo = args[++i];
+            if (tipo != QLatin1String("S") && tipo != QLatin1String("F"))
+                return erro(QStringLiteral("--tipo must be S or F"));
+        } else if (a == QLatin1String("--pagina") && temValor) {
+            bool ok = false;
+            pagina = args[++i].toInt(&ok);
+            if (!ok || pagina < 1)
+                return erro(QStringLiteral("--pagina must be a page number from 1"));
+        } else if (!saida && a == QLatin1String("--out") && temValor) {
+            const QString arquivo = args[++i];
+            const QString sufixo = QFileInfo(arquivo).suffix().toLower();
+            if (sufixo != QLatin1String("pdf") && sufixo != QLatin1String("qpg"))
+                return erro(QStringLiteral("--out must name a .pdf or .qpg file"));
+            saida = SaidaNF{SaidaNF::Arquivo, QFileInfo(arquivo).absoluteFilePath()};
+        } else if (!saida && a == QLatin1String("--printer") && temValor) {
+            saida = SaidaNF{SaidaNF::Impressora, args[++i]};
+        } else if (!saida && a == QLatin1String("--preview")) {
+            saida = SaidaNF{SaidaNF::Visualizacao, {}};
+        } else if (documento.isNull() && !a.startsWith(QLatin1String("--"))) {
+            documento = a;
+        } else {
+            return erro(QStringLiteral("unknown, repeated or incomplete option '%1' (see --help)").arg(a));
+        }
+    }
+    if (documento.isNull() || !saida)
+        return erro(QString::fromLatin1(uso));
+    if (demo) {
+        QString mensagem;
+        const QString pasta = PastaDemo();
+        if (!PreparaDemo(pasta, PastaExecutavel(), mensagem))
+            return erro(mensagem);
+        qputenv("FATURON_HOME", QFile::encodeName(pasta));
+    }
+    // Printing needs the widgets of the report, not a screen, unless the preview is asked for.
+    if (saida->tipo != SaidaNF::Visualizacao && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString relato;
+    QTextStream saidaTexto(&relato);
+    if (!abreSuite(saidaTexto)) {
+        FechaBases();
+        escreveErro(relato.trimmed());
+        return erro(QStringLiteral("the suite did not pass the start-up checks (see faturon --check)"));
+    }
+    const int status = imprimeNota(documento.trimmed(), tipo, pagina, *saida);
+    FechaBases();
+    return status;
+}
+
 } // namespace
 
 int ExecutaVerificacao(QTextStream &saida)
@@ -288,6 +425,8 @@ int ExecutaLinhaComando(int argc, char **argv, const std::function<int(int, char
         args << QString::fromLocal8Bit(argv[i]);
     if (args.value(0) == QLatin1String("order"))
         return executaPedido(args, argc, argv);
+    if (args.value(0) == QLatin1String("nota"))
+        return executaNota(args, argc, argv);
 
     bool verificar = false, demo = false;
     QString fazer, tamanho = QStringLiteral("normal");

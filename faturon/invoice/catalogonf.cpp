@@ -205,7 +205,12 @@ rt::Variant valorCatalogado(const CampoCatalogoNF &c, const GradesNF &grades, co
 
 LinhaGradeNF &ValoresGradeNF::Add(const QString &nome, int tipo, const QString &formato, const rt::Variant &valor)
 {
-    return m_linhas.emplace_back(LinhaGradeNF{nome, tipo, formato, valor});
+    LinhaGradeNF &l = m_linhas.emplace_back();
+    l.Nome = nome;
+    l.Tipo = tipo;
+    l.Formato = formato;
+    l.Valor = valor;
+    return l;
 }
 
 const LinhaGradeNF *ValoresGradeNF::Linha(const QString &nome) const

@@ -20,6 +20,12 @@ struct LinhaGradeNF {
     int Tipo = 10;           // data type code (4 long, 5 currency, 7 double, 8 date, 10 text, 12 memo, 22 time)
     QString Formato;         // display format; empty = the value's plain text
     rt::Variant Valor = rt::Variant::null();
+    // How the invoice window shows and edits the row.
+    QString Descricao;       // caption
+    int Tamanho = 0;         // maximum length of a text
+    bool SomenteLeitura = false;
+    bool Maiusculas = false;
+    int Linhas = 1;          // more than 1: a multi-line box
 };
 
 // The rows of one field grid, in order; a name selects the first row of that name.
