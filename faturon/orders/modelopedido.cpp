@@ -6,6 +6,7 @@
 #include "faturon/controls/campos.h"
 #include "runtime/format.h"
 #include "runtime/oledate.h"
+#include "runtime/rterror.h"
 
 #include <limits>
 
@@ -120,10 +121,15 @@ void ModeloPedido::EscolheTabelaPreco(int indice)
 void ModeloPedido::EscolheTipo(TipoPedido tipo)
 {
     Pedido.Tipo = tipo;
-    if (Numeracao) {
+    if (!Numeracao)
+        return;
+    try {
         Caixas[CaixaDocumento].Texto = ProximoDocumento(tipo, *Numeracao);
-        Caixas[CaixaDocumento].Alterado = false;
+    } catch (const rt::Error &) {
+        // Without the stock table there is no proposal: the user types the number.
+        Caixas[CaixaDocumento].Texto.clear();
     }
+    Caixas[CaixaDocumento].Alterado = false;
 }
 
 void ModeloPedido::NovoPedido(const TAjustes &ajustes)

@@ -4,6 +4,7 @@
 #include "faturon/comum/configuracao.h"
 #include "faturon/controls/campos.h"
 #include "faturon/orders/modelopedido.h"
+#include "runtime/rterror.h"
 
 #include "../../support/suporte_teste.h"
 
@@ -55,8 +56,11 @@ struct FonteTeste : FonteCabecalho {
 };
 
 struct NumeracaoTeste : NumeracaoDocumentos {
+    bool falha = false;
     std::optional<double> Maior(TipoPedido tipo) override
     {
+        if (falha)
+            throw rt::Error(3078, QStringLiteral("Estoque"));
         return tipo == TipoPedido::Fatura ? std::optional(41.0) : std::nullopt;
     }
 };
@@ -216,6 +220,11 @@ TEST_F(Modelo, NovoPedidoValidaOsPadroesDosAjustesSempre)
     EXPECT_EQ(m.Pedido.Tipo, TipoPedido::Pedido);
     EXPECT_EQ(texto(CaixaDocumento), QStringLiteral("0000000001"));
     EXPECT_TRUE(texto(CaixaDesconto).isEmpty());
+    // Without the stock table there is no proposal, and the order still starts.
+    numeracao.falha = true;
+    m.NovoPedido(TAjustes{});
+    EXPECT_TRUE(texto(CaixaDocumento).isEmpty());
+    EXPECT_EQ(texto(CaixaCFOP), QStringLiteral("5.101"));
 }
 
 TEST_F(Modelo, TabelaDePrecoDosAjustes)
