@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -29,14 +30,16 @@ using namespace faturon;
 
 namespace {
 
-void captura(QWidget &w, const char *nome)
+// The window alone, or with `tela` the whole screen (a popup over it is a window of its own).
+void captura(QWidget &w, const char *nome, bool tela = false)
 {
     const QString pasta = qEnvironmentVariable("FATURON_CAPTURAS");
     if (pasta.isEmpty())
         return;
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
-    w.grab().save(QDir(pasta).filePath(QString::fromLatin1(nome)));
+    const QPixmap imagem = tela ? w.screen()->grabWindow(0) : w.grab();
+    imagem.save(QDir(pasta).filePath(QString::fromLatin1(nome)));
 }
 
 class JanelaPedido : public SuitePedidos {
@@ -97,7 +100,7 @@ TEST_F(JanelaPedido, PedidoInteiroPeloTecladoEGravado)
         FrmListaPesquisa &f = FrmListaPesquisa::Instancia();
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.geometry().topLeft(), caixa(CaixaCliente)->mapToGlobal(QPoint(0, caixa(CaixaCliente)->height())));
-        captura(*janela, "pedido-pesquisa-cliente.png");
+        captura(*janela, "pedido-pesquisa-cliente.png", true);
         QTest::keyClick(f.Lista().TextoLocalizar(), Qt::Key_Down);
         QTest::keyClick(f.Lista().TextoLocalizar(), Qt::Key_Return);
     });
