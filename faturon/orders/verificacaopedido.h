@@ -13,6 +13,8 @@ namespace faturon {
 // Header boxes, by the index the order window gives them.
 enum CaixaPedido : int {
     CaixaCondicao = 0, CaixaTransportadora = 1, CaixaCliente = 2, CaixaVendedor = 3, CaixaDocumento = 4,
+    CaixaDesconto, CaixaISS, CaixaICMS, CaixaIPI, CaixaCFOP, CaixaObservacoes, CaixaCentroCusto,
+    CaixasPedido
 };
 
 struct ProblemaPedido {

@@ -295,8 +295,8 @@ TEST_F(JanelasTeste, PedidoPerguntaAoFecharComPedidoEmAndamentoEFechaAsBases)
 {
     auto *pedido = new frm_Pedido;
     QPointer<frm_Pedido> vivo(pedido);
-    bool emAndamento = true;
-    pedido->pedidoEmAndamento = [&] { return emAndamento; };
+    // A service line keyed and not saved.
+    pedido->Modelo().Pedido.AlteraServico(0, ServicoDescricao, rt::Variant(QStringLiteral("Montagem")));
     int descarregado = 0;
     QObject::connect(pedido, &frm_Pedido::descarregado, [&] { ++descarregado; });
     pedido->show();
@@ -309,7 +309,7 @@ TEST_F(JanelasTeste, PedidoPerguntaAoFecharComPedidoEmAndamentoEFechaAsBases)
     pedido->mnu_BancoDados->trigger();
     EXPECT_EQ(mensagens.caixas.back().texto,
               QStringLiteral("Há um pedido em andamento. Cancele esse pedido para poder abrir o módulo de configuração!"));
-    emAndamento = false;
+    pedido->NovoPedido();
     EXPECT_TRUE(pedido->close());
     EXPECT_EQ(descarregado, 1);
     EXPECT_FALSE(dbEstoque.IsValid() || dbClientes.IsValid() || dbPagRec.IsValid() || dbFinanceiro.IsValid());
@@ -426,6 +426,7 @@ TEST_F(ProgramaTeste, F1NoPedidoAbreAAjudaEDizQuandoNenhumNavegadorAbre)
     DefineAbridorAjuda([](const QString &, std::function<void()> falhou) { falhou(); });
     frm_Pedido pedido;
     pedido.show();
+    mensagens.caixas.clear();   // the databases are not open: the window said so at load
     auto *caixa = new QLineEdit(&pedido);   // F1 reaches the window from a box with the focus
     pedido.setCentralWidget(caixa);
     caixa->setFocus();
