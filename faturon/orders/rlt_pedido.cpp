@@ -260,9 +260,9 @@ void rlt_Pedido::IniciarGrupo(std::uint8_t)
                 achou = procuraEmpresa(rs, 0, codigo);
         }
         if (achou) {
-            const auto v = [&](const char *c) { return TextoDoValor(rs.Value(QString::fromLatin1(c))); };
+            const auto v = [&](const char *c) { return TextoDoValor(coluna(rs, c)); };
             m_cliente = {v("RazaoSocial"), v("NomeFantasia"), v("Endereco"), v("Bairro"), v("Cidade"), v("Estado"),
-                         rt::Format(rs.Value(QStringLiteral("CEP")), QStringLiteral("!@@@@@\\-@@@")),
+                         rt::Format(coluna(rs, "CEP"), QStringLiteral("!@@@@@\\-@@@")),
                          v("CGC"), v("IE"), v("Fone"), v("Fax"), v("Contato"), QString(), v("IM")};
         } else {
             m_cliente[0] = m_nomeCliFor;

@@ -86,6 +86,8 @@ protected:
     void SetUp() override
     {
         SuitePedidos::SetUp();
+        faturon::upgrade::RelatoMudo mudo;
+        ASSERT_TRUE(faturon::upgrade::AtualizaClientes(*motor, dbClientes, mudo));
         // Pages laid out for the fixed printer of the report library, whatever this machine has.
         pgx::setPrinters(std::make_unique<pgx::TestPrinters>());
         catalogo = std::make_unique<CatalogoProdutosDao>(dbEstoque.OpenRecordset(QStringLiteral("Produtos"), dbOpenTable),
@@ -152,6 +154,17 @@ protected:
         QFile::remove(r.Destino.caminho);
         EXPECT_TRUE(r.Config(codigo, orcamento, impostos)) << r.Erro().toStdString();
         return LePaginas(r.Destino.caminho);
+    }
+
+    static void muda(Database &db, const QString &sql, const std::map<const char *, rt::Variant> &valores)
+    {
+        Recordset rs = db.OpenRecordset(sql, dbOpenDynaset);
+        ASSERT_FALSE(rs.Eof());
+        rs.Edit();
+        for (const auto &[campo, valor] : valores)
+            rs.SetValue(QString::fromLatin1(campo), valor);
+        rs.Update();
+        rs.Close();
     }
 
     std::unique_ptr<CatalogoProdutosDao> catalogo;
@@ -246,4 +259,100 @@ TEST_F(DocumentoPedidoTeste, LinhasDeProdutoEServico)
     EXPECT_EQ(ALado(pg, QStringLiteral("Valor do IPI:")).value(0), TextoMoeda(ArredondaMoeda(rt::Currency::fromDouble(total.toDouble() / 10))));
     EXPECT_EQ(ALado(pg, QStringLiteral("Total Líquido:")).value(0), TextoMoeda(r.Total));
     EXPECT_EQ(ALado(pg, QStringLiteral("Qtde Total:")).value(0), "5,00");
+}
+
+// The customer block comes from the customer's row, found by code or, when the code is not on
+// file, by the name the order keeps (any characters, bound as a value); with the customer
+// database closed the block stays empty.
+TEST_F(DocumentoPedidoTeste, BlocoDoCliente)
+{
+    DocumentoPedido p = pedido(TipoPedido::Pedido, "C1");
+    servico(p, "1", "Visita", "10");
+    const ResultadoGravacao r = grava(p);
+    const QString nome = QStringLiteral("D'Ávila & Filhos \"Ltda\"");
+    muda(dbClientes, QStringLiteral("SELECT * FROM Empresas WHERE Tipo=0 AND Codigo=1"),
+         {{"RazaoSocial", nome}, {"CEP", QStringLiteral("01310100")}, {"IM", QStringLiteral("12345")}});
+    const auto cliente = [](const char *c) {
+        return TextoDoValor(ConsultaValor(dbClientes, QStringLiteral("SELECT %1 FROM Empresas WHERE Tipo=0 AND Codigo=1").arg(QLatin1String(c))));
+    };
+    const QString transportadora =
+        TextoDoValor(ConsultaValor(dbClientes, QStringLiteral("SELECT RazaoSocial FROM Empresas WHERE Tipo=2 AND Codigo=1")));
+    const QStringList esperado = {nome, cliente("NomeFantasia"), cliente("Endereco"), cliente("Cidade"), "01310-100",
+                                  "12345", transportadora};
+
+    struct Caso {
+        const char *nome;
+        bool porNome;
+        bool bloco;
+    };
+    const std::vector<Caso> casos = {
+        {"by code", false, true},
+        {"by name", true, true},
+        {"customer database closed", true, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.porNome)
+            muda(dbEstoque, QStringLiteral("SELECT * FROM Estoque WHERE Codigo=%1").arg(r.Codigo),
+                 {{"CodCli", rt::Variant(999)}, {"NomeCliFor", nome}});
+        if (!c.bloco)
+            dbClientes.Close();
+        const QStringList textos = Textos(imprime(r.Codigo, false, false).at(0));
+        for (const QString &t : esperado)
+            EXPECT_EQ(textos.contains(t), c.bloco) << t.toStdString();
+        EXPECT_TRUE(textos.contains(p.Documento));
+        EXPECT_TRUE(textos.contains("Visita"));
+    }
+}
+
+// Many lines run over several pages, each with its number; the totals print once, after the
+// last line. An order without lines prints its header, customer and zero totals.
+TEST_F(DocumentoPedidoTeste, PaginasETotaisUmaVez)
+{
+    DocumentoPedido p = pedido(TipoPedido::Orcamento, "M1");
+    for (int i = 1; i <= 300; ++i)
+        servico(p, "1", QStringLiteral("Linha %1").arg(i).toUtf8().constData(), "1");
+    const ResultadoGravacao r = grava(p);
+    rlt_Pedido relatorio;
+    const std::vector<Pagina> paginas = imprime(r.Codigo, true, false, &relatorio);
+    ASSERT_GT(paginas.size(), 3u);
+    int totais = 0;
+    for (size_t i = 0; i < paginas.size(); ++i) {
+        EXPECT_EQ(ALado(paginas[i], QStringLiteral("Página:")), QStringList({QString::number(i + 1)}));
+        totais += Procura(paginas[i], QStringLiteral("Total Líquido:")) ? 1 : 0;
+    }
+    EXPECT_EQ(totais, 1);
+    const Pagina &ultima = paginas.back();
+    ASSERT_TRUE(Procura(ultima, QStringLiteral("Linha 300")));
+    EXPECT_GT(Procura(ultima, QStringLiteral("Total Líquido:"))->y, Procura(ultima, QStringLiteral("Linha 300"))->y);
+    EXPECT_EQ(ALado(ultima, QStringLiteral("Total Líquido:")), QStringList({"300,00"}));
+    EXPECT_TRUE(Procura(paginas.front(), QStringLiteral("Linha 1")));
+
+    // The same object runs again from the first line with the same totals.
+    const std::vector<Pagina> outra = imprime(r.Codigo, true, false, &relatorio);
+    ASSERT_EQ(outra.size(), paginas.size());
+    EXPECT_EQ(Textos(outra.front()), Textos(paginas.front()));
+    EXPECT_EQ(Textos(outra.back()), Textos(ultima));
+
+    dbEstoque.Execute(QStringLiteral("DELETE FROM ItensServicos WHERE Estoque=%1").arg(r.Codigo));
+    const std::vector<Pagina> vazio = imprime(r.Codigo, true, false);
+    ASSERT_EQ(vazio.size(), 1u);
+    const QStringList textos = Textos(vazio[0]);
+    EXPECT_TRUE(textos.contains("Orçamento"));
+    EXPECT_TRUE(textos.contains("M1"));
+    EXPECT_TRUE(textos.contains("Razão Social / Nome"));
+    EXPECT_FALSE(textos.contains("Linha 1"));
+    EXPECT_EQ(ALado(vazio[0], QStringLiteral("Total Líquido:")), QStringList({"0,00"}));
+    EXPECT_EQ(ALado(vazio[0], QStringLiteral("Total Bruto:")), QStringList({"0,00"}));
+}
+
+// An order that is not stored prints nothing and says so.
+TEST_F(DocumentoPedidoTeste, PedidoInexistente)
+{
+    rlt_Pedido r;
+    r.MostraErros = false;
+    r.Destino = {DestinoRelatorio::Arquivo, pasta.filePath(QStringLiteral("nada.pdf"))};
+    EXPECT_FALSE(r.Config(424242, false, false));
+    EXPECT_TRUE(r.Erro().contains("424242")) << r.Erro().toStdString();
+    EXPECT_FALSE(QFile::exists(r.Destino.caminho));
 }
