@@ -1,5 +1,10 @@
 #include "faturon/orders/pedidogravado.h"
 
+#include "faturon/comum/bases.h"
+#include "faturon/comum/configuracao.h"
+#include "faturon/orders/gravacaopedido.h"
+#include "runtime/format.h"
+
 namespace faturon {
 
 namespace {
@@ -12,6 +17,21 @@ rt::Variant totalDaLinha(const rt::Variant &quantidade, const rt::Variant &unita
 }
 
 } // namespace
+
+std::optional<std::int32_t> CodigoPedidoGravado(const QString &documento, TipoPedido tipo)
+{
+    const QStringList formas = {documento, rt::Format(rt::Variant(documento), QStringLiteral("0000000000"))};
+    for (const QString &forma : formas) {
+        const rt::Variant codigo =
+            ConsultaValor(dbEstoque, QStringLiteral("SELECT Codigo FROM Estoque WHERE Empresa=%1 AND Tipo='%2' AND Documento=%3")
+                                         .arg(Ajustes.Empresa)
+                                         .arg(CodigoTipoPedido(tipo))
+                                         .arg(LiteralTexto(forma)));
+        if (!codigo.isNull() && !codigo.isEmpty())
+            return std::int32_t(codigo.toLong());
+    }
+    return std::nullopt;
+}
 
 void CabecalhoGravado(DocumentoPedido &pedido, const ColunaGravada &estoque)
 {

@@ -7,8 +7,14 @@
 #include "faturon/orders/pedido.h"
 
 #include <functional>
+#include <optional>
 
 namespace faturon {
+
+// The automatic number (Estoque.Codigo) of the stored document of that kind of the configured
+// company, its number as typed or in the ten-digit form numbers are stored in ("77" finds
+// "0000000077"); none when it is not stored or cannot be read.
+std::optional<std::int32_t> CodigoPedidoGravado(const QString &documento, TipoPedido tipo);
 
 // A column of the current stored row by name (Null when the row has none).
 using ColunaGravada = std::function<rt::Variant(const char *coluna)>;
