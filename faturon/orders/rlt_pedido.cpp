@@ -31,6 +31,7 @@ using namespace dao;
 namespace {
 
 const QString kNomeFormulario = QStringLiteral("rlt_Pedido.json");
+constexpr int ErroProprio = 255;   // the program's own error number
 
 rt::Variant texto(const QString &t) { return rt::Variant(t); }
 
@@ -178,6 +179,7 @@ bool rlt_Pedido::Config(std::int32_t CodPedido, bool Orcamento, bool Impostos)
 {
     m_erro.clear();
     m_erros.clear();
+    m_executou = false;
     m_impostos = Impostos;
     try {
         if (!carregaPedido(CodPedido, Impostos))
@@ -214,6 +216,7 @@ bool rlt_Pedido::Config(std::int32_t CodPedido, bool Orcamento, bool Impostos)
     m_relatorio = relatorio;
     relatorio->setEventos(this);
     QApplication::restoreOverrideCursor();
+    m_executou = true;
     relatorio->Ativar();
     relatorio->setEventos(nullptr);
     const QString mensagem = relatorio->MensagemSaida();
@@ -348,6 +351,21 @@ void rlt_Pedido::Erro(std::int32_t Numero)
     m_erros.push_back(Numero);
     if (MostraErros)
         MostraErroRelatorio(Numero);
+}
+
+// ---- The print offers of the order window ----
+
+void ImpressaoDocumentos::NotaFiscal(std::int32_t codigo)
+{
+    if (notaFiscal)
+        notaFiscal(codigo);
+}
+
+void ImpressaoDocumentos::Pedido(std::int32_t codigo, bool orcamento, bool impostosServicos)
+{
+    rlt_Pedido relatorio;
+    if (!relatorio.Config(codigo, orcamento, impostosServicos) && !relatorio.Executou())
+        throw rt::Error(ErroProprio, relatorio.Erro());
 }
 
 } // namespace faturon

@@ -12,6 +12,7 @@
 // they enter the total) and the net total the window showed and posting stored.
 
 #include "faturon/controls/urecordset.h"
+#include "faturon/orders/gravacaojanela.h"
 #include "faturon/orders/totais.h"
 
 #include "paginex/model/eventos.h"
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +65,9 @@ public:
     // the run failed or its output was not done; Erro() says why.
     bool Config(std::int32_t CodPedido, bool Orcamento, bool Impostos);
     QString Erro() const { return m_erro; }
+    // Whether the last Config got as far as running the report (its errors were then reported
+    // through the report's error event).
+    bool Executou() const { return m_executou; }
 
     // The totals as the last run printed them.
     const TotaisPedido &Totais() const { return m_totais; }
@@ -94,6 +99,19 @@ private:
     pgx::ReportMain *m_relatorio = nullptr;
     std::vector<std::int32_t> m_erros;
     QString m_erro;
+    bool m_executou = false;
+};
+
+// The print offers after posting in the order window: the order document in the preview window,
+// from which the user prints or saves it; the invoice through `notaFiscal`, set by the invoice
+// side (no invoice is offered without it). An order document that cannot even start raises
+// rt::Error with the reason; errors of the run itself are shown as they happen.
+class ImpressaoDocumentos : public ImpressaoPosGravacao {
+public:
+    std::function<void(std::int32_t codigo)> notaFiscal;
+
+    void NotaFiscal(std::int32_t codigo) override;
+    void Pedido(std::int32_t codigo, bool orcamento, bool impostosServicos) override;
 };
 
 } // namespace faturon

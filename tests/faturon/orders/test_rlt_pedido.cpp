@@ -13,10 +13,14 @@
 
 #include "suite_pedidos.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTimer>
 
 using namespace faturon;
 using namespace faturon::dao;
@@ -355,4 +359,58 @@ TEST_F(DocumentoPedidoTeste, PedidoInexistente)
     EXPECT_FALSE(r.Config(424242, false, false));
     EXPECT_TRUE(r.Erro().contains("424242")) << r.Erro().toStdString();
     EXPECT_FALSE(QFile::exists(r.Destino.caminho));
+}
+
+// The print offer after posting shows the order document in the preview window and returns when
+// the user closes it. With FATURON_CAPTURAS set to a folder, page 1 at fit is saved there as a
+// picture (scripts/screenshots). An order document that cannot start says why.
+TEST_F(DocumentoPedidoTeste, OfertaAposGravarMostraAVisualizacao)
+{
+    const QString produto = primeiroProduto();
+    DocumentoPedido p = pedido(TipoPedido::Pedido, "V1", "5");
+    item(p, produto, "3");
+    servico(p, "2", "Instalação e treinamento", "180");
+    p.Observacoes = QStringLiteral("Entrega em até 5 dias úteis.");
+    const ResultadoGravacao r = grava(p);
+
+    QStringList vistos;
+    int passos = 0;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        QWidget *janela = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String("frm_Visualizar"))
+                janela = w;
+        if (!janela)
+            return;
+        ++passos;
+        if (passos == 2)
+            janela->resize(1024, 720);
+        if (passos == 5) {
+            if (auto *zoom = janela->findChild<QComboBox *>(QStringLiteral("cmb_Zoom"))) {
+                const int ajuste = zoom->count() - 1;   // the last entry: the whole page
+                zoom->setCurrentIndex(ajuste);
+                emit zoom->activated(ajuste);
+            }
+        }
+        if (passos == 10) {
+            vistos << janela->windowTitle();
+            if (const QString pasta = qEnvironmentVariable("FATURON_CAPTURAS"); !pasta.isEmpty())
+                janela->grab().save(QDir(pasta).filePath(QStringLiteral("pedido-visualizar.png")));
+            janela->close();
+        }
+    });
+    vigia.start(100);
+    ImpressaoDocumentos impressao;
+    impressao.Pedido(r.Codigo, false, true);
+    vigia.stop();
+    ASSERT_EQ(vistos.size(), 1);
+    EXPECT_TRUE(vistos[0].contains("Pedido")) << vistos[0].toStdString();
+
+    try {
+        impressao.Pedido(424242, false, true);
+        ADD_FAILURE() << "no error for an order that is not stored";
+    } catch (const rt::Error &e) {
+        EXPECT_TRUE(e.description().contains("424242")) << e.description().toStdString();
+    }
 }
