@@ -225,7 +225,7 @@ TEST_F(DocumentoPedidoTeste, TotaisSomamNoPapelEIgualamAGravacao)
         const Texto *percentual = Procura(pg, QStringLiteral("% Desconto Geral"));
         ASSERT_TRUE(percentual);
         const auto abaixo = std::find_if(pg.begin(), pg.end(), [&](const Texto &t) {
-            return t.y > percentual->y && t.y - percentual->y < 300 && std::abs(t.x - percentual->x) < 100;
+            return t.y > percentual->y && t.y - percentual->y < 300 && t.x >= percentual->x;
         });
         ASSERT_NE(abaixo, pg.end());
         EXPECT_EQ(abaixo->texto, c.percentual);
