@@ -1,5 +1,6 @@
 #include "faturon/app/linhacomando.h"
 
+#include "faturon/comum/arquivoini.h"
 #include "faturon/comum/bases.h"
 #include "faturon/comum/configuracao.h"
 #include "faturon/startup/espera.h"
@@ -7,9 +8,13 @@
 #include "faturon/startup/principal.h"
 #include "faturon/comum/version.h"
 #include "faturon/orders/catalogo_dao.h"
+#include "faturon/orders/pedidogravado.h"
 #include "faturon/orders/pedidojson.h"
+#include "faturon/orders/rlt_pedido.h"
 #include "faturon/invoice/dadosnf.h"
 #include "faturon/invoice/rlt_faturon.h"
+
+#include "paginex/platform/printer_test.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,6 +24,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace faturon {
@@ -29,6 +35,8 @@ const char *const ajuda =
     "Usage: faturon [OPTION]...\n"
     "       faturon order post [--demo] FILE.json|- [--yes]\n"
     "       faturon order show [--demo] DOCUMENT [--tipo S|F|O]\n"
+    "       faturon order print [--demo] DOCUMENT [--tipo S|F|O] [--sem-impostos]\n"
+    "                           (--out FILE.pdf|FILE.qpg | --printer NAME | --preview)\n"
     "       faturon nota print [--demo] DOCUMENT [--tipo S|F] [--pagina N]\n"
     "                          (--out FILE.pdf | --out FILE.qpg | --printer NAME | --preview)\n"
     "Order entry and fiscal invoices for the Gestalix suite.\n"
@@ -70,6 +78,14 @@ const char *const ajuda =
     "                     decimals or 15 digits are refused; unknown keys are refused.\n"
     "  order show DOC     print the stored order DOC (kind --tipo, default S) as JSON: its\n"
     "                     rows, the totals recomputed, its receivables and ledger entries\n"
+    "  order print DOC    print the order document of the stored order DOC (kind --tipo,\n"
+    "                     default S; O prints \"Orçamento\"): to a PDF or page file (--out,\n"
+    "                     by its extension; an earlier file is replaced only by a whole\n"
+    "                     new one), to a printer by name, or in the preview window, from\n"
+    "                     which it can be printed or saved. The service taxes enter the\n"
+    "                     totals as the setting ISSPedido says; --sem-impostos leaves them\n"
+    "                     out. An unknown document or kind, or a file that cannot be\n"
+    "                     written, prints why on standard error and exits 1\n"
     "  nota print DOC     print the nota fiscal of the stored order DOC (kind --tipo,\n"
     "                     default S) on the company's invoice layout, with the values the\n"
     "                     invoice window proposes and its saved check-box choices: page N\n"
@@ -224,28 +240,108 @@ int mostraPedido(const QString &documento, const QString &tipo)
     return 0;
 }
 
-// faturon order post|show ...
+struct OpcoesImpressao {
+    QString tipo = QStringLiteral("S");
+    bool semImpostos = false;
+    DestinoRelatorio destino;
+    int destinos = 0;   // how many of --out, --printer, --preview were given
+};
+
+int imprimePedido(const QString &documento, const OpcoesImpressao &o)
+{
+    const TipoPedido tipo = TipoPedido(QStringLiteral("SFO").indexOf(o.tipo));
+    const std::optional<std::int32_t> codigo = CodigoPedidoGravado(documento, tipo);
+    if (!codigo) {
+        escreveErro(QStringLiteral("faturon: no %1 \"%2\" of company %3; nothing was printed")
+                        .arg(LegendaTipoPedido(tipo), documento)
+                        .arg(Ajustes.Empresa));
+        return 1;
+    }
+    if (o.destino.tipo == DestinoRelatorio::Impressora) {
+        if (pgx::printers().find(o.destino.caminho) < 0) {
+            escreveErro(QStringLiteral("faturon: no printer named \"%1\"; nothing was printed").arg(o.destino.caminho));
+            return 1;
+        }
+    } else if (pgx::printers().count() <= 0) {
+        // A machine without printers still lays the pages out, for the library's fixed printer.
+        pgx::setPrinters(std::make_unique<pgx::TestPrinters>());
+    }
+    rlt_Pedido relatorio;
+    relatorio.MostraErros = false;
+    relatorio.Destino = o.destino;
+    const bool impostos = !o.semImpostos && LeIni(QStringLiteral("Faturon"), QStringLiteral("ISSPedido"), 1) == QLatin1String("1");
+    if (!relatorio.Config(*codigo, tipo == TipoPedido::Orcamento, impostos)) {
+        escreveErro(QStringLiteral("faturon: %1; nothing was printed").arg(relatorio.Erro()));
+        return 1;
+    }
+    if (o.destino.tipo == DestinoRelatorio::Arquivo)
+        QTextStream(stdout) << QFileInfo(o.destino.caminho).absoluteFilePath() << '\n';
+    return 0;
+}
+
+// Why the order document cannot go to `arquivo`, before anything runs; empty when it may.
+QString ProblemaDoArquivo(const QString &arquivo)
+{
+    const QFileInfo alvo(arquivo);
+    const QString extensao = alvo.suffix().toLower();
+    if (extensao != QLatin1String("pdf") && extensao != QLatin1String("qpg"))
+        return QStringLiteral("--out writes a PDF (.pdf) or a page file (.qpg), not \"%1\"").arg(alvo.fileName());
+    if (alvo.isDir())
+        return QStringLiteral("%1 is a folder").arg(arquivo);
+    if (!QFileInfo(alvo.absolutePath()).isDir())
+        return QStringLiteral("the folder %1 does not exist").arg(alvo.absolutePath());
+    return {};
+}
+
+// faturon order post|show|print ...
 int executaPedido(const QStringList &args, int argc, char **argv)
 {
     const QString sub = args.value(1);
+    const bool imprime = sub == QLatin1String("print");
     bool demo = false, sim = false;
-    QString alvo, tipo = QStringLiteral("S");
+    QString alvo;
+    OpcoesImpressao impressao;
     for (qsizetype i = 2; i < args.size(); ++i) {
         const QString &a = args[i];
+        const bool temValor = i + 1 < args.size();
         if (a == QLatin1String("--demo") && i == 2)
             demo = true;
         else if (a == QLatin1String("--yes") && sub == QLatin1String("post"))
             sim = true;
-        else if (a == QLatin1String("--tipo") && sub == QLatin1String("show") && i + 1 < args.size())
-            tipo = args[++i];
-        else if (alvo.isNull() && (a == QLatin1String("-") || !a.startsWith(QLatin1String("--"))))
+        else if (a == QLatin1String("--tipo") && (sub == QLatin1String("show") || imprime) && temValor)
+            impressao.tipo = args[++i];
+        else if (a == QLatin1String("--sem-impostos") && imprime)
+            impressao.semImpostos = true;
+        else if ((a == QLatin1String("--out") || a == QLatin1String("--printer")) && imprime && temValor) {
+            impressao.destino = {a == QLatin1String("--out") ? DestinoRelatorio::Arquivo : DestinoRelatorio::Impressora, args[++i]};
+            ++impressao.destinos;
+        } else if (a == QLatin1String("--preview") && imprime) {
+            impressao.destino = {DestinoRelatorio::Visualizar, {}};
+            ++impressao.destinos;
+        } else if (alvo.isNull() && (a == QLatin1String("-") || !a.startsWith(QLatin1String("--"))))
             alvo = a;
         else
             return erro(QStringLiteral("unknown or incomplete option '%1' (see --help)").arg(a));
     }
-    if ((sub != QLatin1String("post") && sub != QLatin1String("show")) || alvo.isNull())
+    if ((sub != QLatin1String("post") && sub != QLatin1String("show") && !imprime) || alvo.isNull()
+        || (imprime && impressao.destinos != 1))
         return erro(QStringLiteral("usage: faturon order post [--demo] FILE.json|- [--yes] | "
-                                   "faturon order show [--demo] DOCUMENT [--tipo S|F|O]"));
+                                   "faturon order show [--demo] DOCUMENT [--tipo S|F|O] | "
+                                   "faturon order print [--demo] DOCUMENT [--tipo S|F|O] [--sem-impostos] "
+                                   "(--out FILE.pdf|FILE.qpg | --printer NAME | --preview)"));
+    if (imprime) {
+        // Bad input is refused before the suite is opened: nothing is written for it.
+        if (impressao.tipo.size() != 1 || !QStringLiteral("SFO").contains(impressao.tipo)) {
+            escreveErro(QStringLiteral("faturon: --tipo must be S, F or O, not \"%1\"; nothing was printed").arg(impressao.tipo));
+            return 1;
+        }
+        if (impressao.destino.tipo == DestinoRelatorio::Arquivo) {
+            if (const QString problema = ProblemaDoArquivo(impressao.destino.caminho); !problema.isEmpty()) {
+                escreveErro(QStringLiteral("faturon: %1; nothing was printed").arg(problema));
+                return 1;
+            }
+        }
+    }
     if (demo) {
         QString mensagem;
         const QString pasta = PastaDemo();
@@ -253,7 +349,11 @@ int executaPedido(const QStringList &args, int argc, char **argv)
             return erro(mensagem);
         qputenv("FATURON_HOME", QFile::encodeName(pasta));
     }
-    QCoreApplication app(argc, argv);
+    // The order document lays out report controls: widgets, without a screen unless it shows
+    // the preview.
+    if (imprime && impressao.destino.tipo != DestinoRelatorio::Visualizar && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app(imprime ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     QString relato;
     QTextStream saida(&relato);
     if (!abreSuite(saida)) {
@@ -261,7 +361,11 @@ int executaPedido(const QStringList &args, int argc, char **argv)
         escreveErro(relato.trimmed());
         return erro(QStringLiteral("the suite did not pass the start-up checks (see faturon --check)"));
     }
-    const int status = sub == QLatin1String("post") ? postaPedido(alvo, sim) : mostraPedido(alvo, tipo);
+    int status = 0;
+    if (imprime)
+        status = imprimePedido(alvo, impressao);
+    else
+        status = sub == QLatin1String("post") ? postaPedido(alvo, sim) : mostraPedido(alvo, impressao.tipo);
     FechaBases();
     return status;
 }

@@ -1,4 +1,5 @@
 #include "faturon/orders/pedidojson.h"
+#include "faturon/orders/pedidogravado.h"
 
 #include "faturon/comum/arquivoini.h"
 #include "faturon/comum/bases.h"
@@ -693,36 +694,12 @@ bool PedidoGravadoJson(const QString &documento, TipoPedido tipo, QByteArray &sa
 
         // The totals as the window computes them from the stored lines.
         DocumentoPedido p;
-        p.Desconto = campo(cab, h, "Desconto");
-        const auto taxa = [&](const char *c) { double n = 0; return TemNumero(campo(cab, h, c), &n) ? n : 0; };
-        p.Empresa = {taxa("AliquotaISS"), taxa("AliquotaICMS"), taxa("AliquotaIPI"), taxa("AliquotaIRRF"),
-                     taxa("AliquotaCSLL"), taxa("AliquotaPIS"), taxa("AliquotaCOFINS")};
+        CabecalhoGravado(p, [&](const char *c) { return campo(cab, h, c); });
         p.ImpostosServicosNoTotal = LeIni(QStringLiteral("Faturon"), QStringLiteral("ISSPedido"), 1) == QLatin1String("1");
-        for (const auto &l : itens.linhas) {
-            LinhaGrid g = p.Itens.NovaLinha();
-            g[ItemQtde] = campo(itens, l, "Quantidade");
-            g[ItemCodigo] = campo(itens, l, "Produto");
-            g[ItemValorUnitario] = campo(itens, l, "Unitario");
-            g[ItemServico] = campo(itens, l, "UnitServ");
-            g[ItemICMS] = campo(itens, l, "AliquotaICMS");
-            g[ItemIPI] = campo(itens, l, "AliquotaIPI");
-            g[ItemISS] = campo(itens, l, "AliquotaISS");
-            double q = 0, u = 0;
-            if (TemNumero(g[ItemQtde], &q) && TemNumero(g[ItemValorUnitario], &u))
-                g[ItemTotal] = rt::Variant(q * u);
-            p.Itens.Insere(std::move(g));
-        }
-        for (const auto &l : servicos.linhas) {
-            LinhaGrid g = p.Servicos.NovaLinha();
-            g[ServicoQtde] = campo(servicos, l, "Quantidade");
-            g[ServicoDescricao] = campo(servicos, l, "Descricao");
-            g[ServicoValorUnitario] = campo(servicos, l, "Unitario");
-            g[ServicoISS] = campo(servicos, l, "AliquotaISS");
-            double q = 0, u = 0;
-            if (TemNumero(g[ServicoQtde], &q) && TemNumero(g[ServicoValorUnitario], &u))
-                g[ServicoTotal] = rt::Variant(q * u);
-            p.Servicos.Insere(std::move(g));
-        }
+        for (const auto &l : itens.linhas)
+            ItemGravado(p, [&](const char *c) { return campo(itens, l, c); });
+        for (const auto &l : servicos.linhas)
+            ServicoGravado(p, [&](const char *c) { return campo(servicos, l, c); });
         const TotaisPedido t = CalculaTotais(p);
         const auto m = [&](rt::Currency c) { return json(TextoMoeda(c)); };
         const QString totais = t.Valido ? objeto({{QStringLiteral("Produtos"), m(t.Produtos)}, {QStringLiteral("IPI"), m(t.IPI)},
