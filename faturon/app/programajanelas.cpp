@@ -1,6 +1,7 @@
 #include "faturon/app/programajanelas.h"
 
 #include "faturon/orders/frm_pedido.h"
+#include "faturon/orders/rlt_pedido.h"
 #include "faturon/startup/frm_configuracao.h"
 #include "faturon/startup/frm_splash.h"
 #include "faturon/startup/principal.h"
@@ -37,6 +38,7 @@ public:
     void abrePedido() override
     {
         m_pedido = new frm_Pedido;
+        m_pedido->impressao = &m_impressao;
         m_pedido->reinicia = [this] {
             m_reiniciar = true;
             const ResultadoInicio r = Reinicia(*this);
@@ -65,6 +67,7 @@ private:
     }
     QPointer<frm_Splash> m_splash;
     QPointer<frm_Pedido> m_pedido;
+    ImpressaoDocumentos m_impressao;   // the print offers after posting
     bool m_reiniciar = false;
 };
 
