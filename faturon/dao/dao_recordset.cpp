@@ -3,6 +3,12 @@
 
 #include "faturon/dao/jetsql.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 namespace faturon::dao {
 
 using namespace detail;
@@ -10,6 +16,17 @@ using namespace detail;
 namespace detail {
 
 namespace {
+
+// A keyset's rows are read this many at a time, and this many blocks are kept.
+constexpr int TamanhoBloco = 64;
+constexpr size_t BlocosGuardados = 8;
+// The identity of a table that has no row in a row of an outer join.
+constexpr std::int64_t SemLinha = std::numeric_limits<std::int64_t>::min();
+
+std::int64_t identidadeEm(const Comando &c, int coluna)
+{
+    return c.tipo(coluna) == Celula::Nulo ? SemLinha : c.inteiro(coluna);
+}
 
 bool celulasIguais(const Celula &a, const Linhas &la, const Celula &b, const Linhas &lb)
 {
@@ -101,9 +118,12 @@ void RecordsetImpl::fecha()
     m_cProximo = Comando();
     m_cAnterior = Comando();
     m_cPorIdentidade = Comando();
+    m_cBloco = Comando();
     m_cSeek.clear();
     m_escritas.clear();
     m_linhas.limpa();
+    m_chaves.clear();
+    m_blocos.clear();
     m_buffer.clear();
 }
 
@@ -152,20 +172,21 @@ void RecordsetImpl::abreConsulta(const QString &sql)
     const SqlTraduzido t = registrando([&] { return traduzJet(m_db->con(), sql, m_db->esquema); });
     if (t.tipo != SqlTraduzido::Select)
         lanca(3219);
-    // Updatable when the query is plain and names each stored table once.
+    // A dynaset whose query is plain and names each stored table once reads its rows by their
+    // identities, and is updatable unless read-only.
     std::vector<std::shared_ptr<const InfoTabela>> infos;
-    bool podeAtualizar = m_tipo == dbOpenDynaset && !m_somenteLeitura && t.simples && t.posColunas >= 0;
+    bool identificadas = m_tipo == dbOpenDynaset && t.simples && t.posColunas >= 0;
     for (const TabelaRef &r : t.tabelas) {
-        auto info = podeAtualizar ? m_db->tabela(r.nome) : nullptr;
+        auto info = identificadas ? m_db->tabela(r.nome) : nullptr;
         if (!info)
-            podeAtualizar = false;
+            identificadas = false;
         for (const auto &outra : infos)
             if (info && outra->nome.compare(info->nome, Qt::CaseInsensitive) == 0)
-                podeAtualizar = false;
+                identificadas = false;
         infos.push_back(info);
     }
     QString executavel = t.sql;
-    if (podeAtualizar) {
+    if (identificadas) {
         QStringList extras;
         for (size_t i = 0; i < t.tabelas.size(); ++i) {
             const TabelaRef &r = t.tabelas[i];
@@ -209,10 +230,12 @@ void RecordsetImpl::abreConsulta(const QString &sql)
         }
         m_cols.push_back(col);
     }
-    m_atualizavel = podeAtualizar;
+    m_atualizavel = identificadas && !m_somenteLeitura;
+    m_porChaves = identificadas;
     m_linhas.redefine(n);
     nomeia();
-    carrega();
+    if (!carregaChaves())
+        carrega();
 }
 
 // Field names: a name that two tables share is known as "Table.Column"; every field that
@@ -249,6 +272,9 @@ int RecordsetImpl::indiceCampo(const QString &nome) const
 void RecordsetImpl::carrega()
 {
     m_linhas.limpa();
+    m_chaves.clear();
+    m_nChaves = 0;
+    m_blocos.clear();
     m_excluida.clear();
     Comando c = m_db->con().preparaAvulso(m_sql);
     const int n = m_linhas.colunas();
@@ -260,33 +286,157 @@ void RecordsetImpl::carrega()
     m_validas = long(m_linhas.quantas());
 }
 
+// Reads the keyset: the identities of the query's rows, in its order. False (nothing kept) when
+// the recordset cannot work by identities, or a row has none for its first table.
+bool RecordsetImpl::carregaChaves()
+{
+    m_chaves.clear();
+    m_nChaves = 0;
+    m_blocos.clear();
+    if (!m_porChaves)
+        return false;
+    QStringList ids;
+    for (int i = 0; i < m_ocultas; ++i)
+        ids << citaNome(QStringLiteral("__id%1").arg(i));
+    const QString sobre = QStringLiteral(" FROM (") + m_sql + u')';
+    {
+        // The outer select neither sorts, groups nor joins: the rows keep the query's order.
+        Comando c = m_db->con().preparaAvulso(QStringLiteral("SELECT ") + ids.join(u',') + sobre);
+        std::vector<std::int64_t> chaves;
+        while (c.passo()) {
+            if (c.tipo(0) == Celula::Nulo)
+                return false;
+            for (int i = 0; i < m_ocultas; ++i)
+                chaves.push_back(identidadeEm(c, i));
+        }
+        chaves.shrink_to_fit();
+        m_chaves = std::move(chaves);
+    }
+    if (!m_cBloco.valido()) {
+        QStringList marcas;
+        for (int i = 1; i <= TamanhoBloco; ++i)
+            marcas << QStringLiteral("?%1").arg(i);
+        m_cBloco = m_db->con().preparaAvulso(QStringLiteral("SELECT *") + sobre + QStringLiteral(" WHERE ") + ids[0]
+                                             + QStringLiteral(" IN (") + marcas.join(u',') + u')');
+    }
+    m_blocos.reserve(BlocosGuardados);   // rows handed out stay where they are until evicted
+    m_linhas.limpa();
+    m_nChaves = long(m_chaves.size()) / m_ocultas;
+    m_excluida.assign(size_t(m_nChaves), 0);
+    m_validas = m_nChaves;
+    return true;
+}
+
+bool RecordsetImpl::mesmaLinha(long p, const Comando &c) const
+{
+    const std::int64_t *ids = m_chaves.data() + size_t(p) * size_t(m_ocultas);
+    for (int i = 0; i < m_ocultas; ++i)
+        if (ids[i] != identidadeEm(c, i))
+            return false;
+    return true;
+}
+
+std::string RecordsetImpl::chaveDe(long p) const
+{
+    return std::string(reinterpret_cast<const char *>(m_chaves.data() + size_t(p) * size_t(m_ocultas)),
+                       sizeof(std::int64_t) * size_t(m_ocultas));
+}
+
+std::string RecordsetImpl::chaveDe(const Comando &c) const
+{
+    std::string r(sizeof(std::int64_t) * size_t(m_ocultas), '\0');
+    for (int i = 0; i < m_ocultas; ++i) {
+        const std::int64_t id = identidadeEm(c, i);
+        std::memcpy(r.data() + sizeof(id) * size_t(i), &id, sizeof(id));
+    }
+    return r;
+}
+
+// The cached block `numero` of the keyset, read from the store when it is not at hand (the
+// least recently used block gives way). Rows are read as they are now: a row changed by
+// someone else shows its new values, one deleted (or no longer in the query) is marked gone.
+RecordsetImpl::Bloco &RecordsetImpl::bloco(long numero)
+{
+    ++m_relogio;
+    for (Bloco &b : m_blocos)
+        if (b.numero == numero) {
+            b.uso = m_relogio;
+            return b;
+        }
+    Bloco *b = nullptr;
+    if (m_blocos.size() < BlocosGuardados)
+        b = &m_blocos.emplace_back();
+    else
+        b = &*std::min_element(m_blocos.begin(), m_blocos.end(), [](const Bloco &x, const Bloco &y) { return x.uso < y.uso; });
+    b->numero = -1;
+    const long primeira = numero * TamanhoBloco;
+    const int n = int(std::min<long>(TamanhoBloco, m_nChaves - primeira));
+    b->linhas.redefine(m_linhas.colunas());
+    for (int i = 0; i < n; ++i)
+        b->linhas.adiciona();
+    b->presente.assign(size_t(n), 0);
+    for (int i = 0; i < TamanhoBloco; ++i) {
+        if (i < n)
+            m_cBloco.ligaInteiro(i + 1, m_chaves[size_t(primeira + i) * size_t(m_ocultas)]);
+        else
+            m_cBloco.ligaNulo(i + 1);
+    }
+    try {
+        while (m_cBloco.passo())
+            for (int i = 0; i < n; ++i)
+                if (!b->presente[size_t(i)] && mesmaLinha(primeira + i, m_cBloco)) {
+                    m_cBloco.copia(b->linhas, size_t(i), 0, m_linhas.colunas());
+                    b->presente[size_t(i)] = 1;
+                }
+    } catch (...) {
+        m_cBloco.reinicia();
+        throw;
+    }
+    m_cBloco.reinicia();
+    b->numero = numero;
+    b->uso = m_relogio;
+    return *b;
+}
+
+RecordsetImpl::LinhaRef RecordsetImpl::linhaEm(long p)
+{
+    if (p < m_nChaves) {
+        Bloco &b = bloco(p / TamanhoBloco);
+        const size_t i = size_t(p % TamanhoBloco);
+        if (!b.presente[i])
+            lanca(ErrRegistroExcluido);
+        return {b.linhas.linha(i), &b.linhas};
+    }
+    return {m_linhas.linha(size_t(p - m_nChaves)), &m_linhas};
+}
+
 // ---- position -------------------------------------------------------------------------------
 
 bool RecordsetImpl::temLinha() const
 {
     if (m_tipo == dbOpenTable)
         return m_linhaValida;
-    return !m_bof && !m_eof && m_pos >= 0 && size_t(m_pos) < m_linhas.quantas() && !m_excluida[size_t(m_pos)];
+    return !m_bof && !m_eof && m_pos >= 0 && m_pos < total() && !m_excluida[size_t(m_pos)];
 }
 
-const Celula *RecordsetImpl::linhaAtual() const
+RecordsetImpl::LinhaRef RecordsetImpl::linhaAtual()
 {
     verificaAberto();
     if (m_tipo == dbOpenTable) {
         if (!m_linhaValida)
             lanca(ErrSemRegistroCorrente);
-        return m_linhas.linha(0);
+        return {m_linhas.linha(0), &m_linhas};
     }
-    if (m_bof || m_eof || m_pos < 0 || size_t(m_pos) >= m_linhas.quantas())
+    if (m_bof || m_eof || m_pos < 0 || m_pos >= total())
         lanca(ErrSemRegistroCorrente);
     if (m_excluida[size_t(m_pos)])
         lanca(ErrRegistroExcluido);
-    return m_linhas.linha(size_t(m_pos));
+    return linhaEm(m_pos);
 }
 
 long RecordsetImpl::vizinha(long de, int passo) const
 {
-    const long n = long(m_linhas.quantas());
+    const long n = total();
     for (long p = de; p >= 0 && p < n; p += passo)
         if (!m_excluida[size_t(p)])
             return p;
@@ -295,7 +445,7 @@ long RecordsetImpl::vizinha(long de, int passo) const
 
 void RecordsetImpl::posiciona(long p)
 {
-    const long n = long(m_linhas.quantas());
+    const long n = total();
     m_pos = p;
     m_bof = p < 0 || m_validas == 0;
     m_eof = p >= n || m_validas == 0;
@@ -322,7 +472,7 @@ void RecordsetImpl::moveLast()
             m_bof = m_eof = true;
         return;
     }
-    posiciona(m_validas ? vizinha(long(m_linhas.quantas()) - 1, -1) : -1);
+    posiciona(m_validas ? vizinha(total() - 1, -1) : -1);
 }
 
 void RecordsetImpl::moveNext()
@@ -365,7 +515,7 @@ void RecordsetImpl::movePrevious()
         }
         return;
     }
-    posiciona(vizinha(m_eof ? long(m_linhas.quantas()) - 1 : m_pos - 1, -1));
+    posiciona(vizinha(m_eof ? total() - 1 : m_pos - 1, -1));
     m_eof = m_validas == 0;
 }
 
@@ -403,6 +553,8 @@ long RecordsetImpl::posicaoAbsoluta()
         c.passo();
         return long(c.inteiro(0));
     }
+    if (m_validas == total())
+        return m_pos;
     long p = 0;
     for (long i = 0; i < m_pos; ++i)
         p += !m_excluida[size_t(i)];
@@ -421,15 +573,19 @@ void RecordsetImpl::definePosicaoAbsoluta(long alvo)
         leTabela(c);
         return;
     }
+    if (m_validas == total()) {
+        posiciona(alvo);
+        return;
+    }
     long p = vizinha(0, 1);
     for (long i = 0; i < alvo; ++i)
         p = vizinha(p + 1, 1);
     posiciona(p);
 }
 
-Bookmark RecordsetImpl::marcador() const
+Bookmark RecordsetImpl::marcador()
 {
-    const Celula *l = linhaAtual();
+    const Celula *l = linhaAtual().celulas;
     return m_tipo == dbOpenTable ? l[0].inteiro : m_pos;
 }
 
@@ -443,7 +599,7 @@ void RecordsetImpl::defineMarcador(Bookmark m)
             lanca(3159);
         return;
     }
-    if (m < 0 || size_t(m) >= m_linhas.quantas())
+    if (m < 0 || m >= total())
         lanca(3159);
     posiciona(long(m));
 }
@@ -569,7 +725,7 @@ void RecordsetImpl::find(Direcao d, const QString &criterio)
     Comando c = m_db->con().prepara(QStringLiteral("SELECT (") + m_compilado.expressao + u')');
     for (size_t k = 0; k < m_compilado.valores.size(); ++k)
         c.liga(CriterioCompilado::BaseValores + int(k), m_compilado.valores[k]);
-    const long n = long(m_linhas.quantas());
+    const long n = total();
     long p = 0;
     int passo = 1;
     switch (d) {
@@ -578,16 +734,21 @@ void RecordsetImpl::find(Direcao d, const QString &criterio)
     case Proximo: p = m_bof ? 0 : m_eof ? n : m_pos + 1; break;
     case Anterior: p = m_eof ? n - 1 : m_bof ? -1 : m_pos - 1; passo = -1; break;
     }
+    // The keyset's rows are searched by the store in one pass; rows held in memory one by one.
+    std::unordered_set<std::string> achadas;
+    bool buscou = false;
     for (; p >= 0 && p < n; p += passo) {
         if (m_excluida[size_t(p)])
             continue;
-        const Celula *l = m_linhas.linha(size_t(p));
-        for (size_t k = 0; k < m_compilado.campos.size(); ++k)
-            c.ligaCelula(int(k) + 1, l[m_ocultas + m_compilado.campos[k]], m_linhas);
         bool sim = false;
-        if (c.passo())
-            sim = c.tipo(0) == Celula::Inteiro ? c.inteiro(0) != 0 : c.tipo(0) == Celula::Real ? c.real(0) != 0 : false;
-        c.recomeca();
+        if (p < m_nChaves) {
+            if (!buscou)
+                buscaNaBase(achadas);
+            buscou = true;
+            sim = achadas.count(chaveDe(p)) > 0;
+        } else {
+            sim = criterioNaLinha(c, linhaEm(p));
+        }
         if (sim) {
             posiciona(p);
             m_semCorrespondencia = false;
@@ -597,25 +758,70 @@ void RecordsetImpl::find(Direcao d, const QString &criterio)
     m_semCorrespondencia = true;
 }
 
+bool RecordsetImpl::criterioNaLinha(Comando &c, const LinhaRef &l) const
+{
+    for (size_t k = 0; k < m_compilado.campos.size(); ++k)
+        c.ligaCelula(int(k) + 1, l.celulas[m_ocultas + m_compilado.campos[k]], *l.dono);
+    bool sim = false;
+    if (c.passo())
+        sim = c.tipo(0) == Celula::Inteiro ? c.inteiro(0) != 0 : c.tipo(0) == Celula::Real ? c.real(0) != 0 : false;
+    c.recomeca();
+    return sim;
+}
+
+// The identities of the stored rows of the query that meet the compiled criterion: its field
+// parameters become the query's columns, its literals stay bound values.
+void RecordsetImpl::buscaNaBase(std::unordered_set<std::string> &achadas)
+{
+    const QString sobre = QStringLiteral(" FROM (") + m_sql + u')';
+    if (m_nomesExternos.isEmpty()) {
+        // The names the store gives the columns outside the query (duplicates made unique).
+        Comando c = m_db->con().preparaAvulso(QStringLiteral("SELECT *") + sobre);
+        for (int j = m_ocultas; j < c.colunas(); ++j)
+            m_nomesExternos << c.nomeColuna(j);
+    }
+    static const QRegularExpression parametro(QStringLiteral("\\?(\\d+)"));
+    QString condicao;
+    qsizetype de = 0;
+    for (auto it = parametro.globalMatch(m_compilado.expressao); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int k = m.captured(1).toInt();
+        condicao += m_compilado.expressao.mid(de, m.capturedStart() - de);
+        condicao += k < CriterioCompilado::BaseValores ? citaNome(m_nomesExternos[m_compilado.campos[size_t(k - 1)]])
+                                                       : m.captured();
+        de = m.capturedEnd();
+    }
+    condicao += m_compilado.expressao.mid(de);
+    QStringList ids;
+    for (int i = 0; i < m_ocultas; ++i)
+        ids << citaNome(QStringLiteral("__id%1").arg(i));
+    Comando c = m_db->con().preparaAvulso(QStringLiteral("SELECT ") + ids.join(u',') + sobre + QStringLiteral(" WHERE ") + condicao);
+    for (size_t k = 0; k < m_compilado.valores.size(); ++k)
+        c.liga(CriterioCompilado::BaseValores + int(k), m_compilado.valores[k]);
+    while (c.passo())
+        achadas.insert(chaveDe(c));
+}
+
 void RecordsetImpl::requery()
 {
     verificaAberto();
     cancelaEdicao();
-    if (m_tipo != dbOpenTable)
+    if (m_tipo != dbOpenTable && !carregaChaves())
         carrega();
     moveFirst();
 }
 
 // ---- values -------------------------------------------------------------------------------------
 
-rt::Variant RecordsetImpl::valor(int i) const
+rt::Variant RecordsetImpl::valor(int i)
 {
     verificaAberto();
     if (i < 0 || size_t(i) >= m_cols.size())
         lanca(ErrItemNaoEncontrado);
     if (m_modo != dbEditNone)
         return m_buffer[size_t(i)];
-    return valorDaCelula(linhaAtual()[m_ocultas + i], m_linhas, m_cols[size_t(i)].tipo);
+    const LinhaRef l = linhaAtual();
+    return valorDaCelula(l.celulas[m_ocultas + i], *l.dono, m_cols[size_t(i)].tipo);
 }
 
 void RecordsetImpl::defineValor(int i, const rt::Variant &v)
@@ -670,15 +876,15 @@ void RecordsetImpl::addNew()
 void RecordsetImpl::edit()
 {
     verificaAtualizavel();
-    const Celula *l = linhaAtual();
+    const LinhaRef l = linhaAtual();
     m_buffer.resize(m_cols.size());
     for (size_t i = 0; i < m_cols.size(); ++i)
-        m_buffer[i] = valorDaCelula(l[m_ocultas + int(i)], m_linhas, m_cols[i].tipo);
+        m_buffer[i] = valorDaCelula(l.celulas[m_ocultas + int(i)], *l.dono, m_cols[i].tipo);
     m_alterado.assign(m_cols.size(), 0);
     m_original.redefine(m_linhas.colunas());
     m_original.adiciona();
     for (int k = 0; k < m_linhas.colunas(); ++k)
-        m_original.copiaCelula(m_original.linha(0)[k], l[k], m_linhas);
+        m_original.copiaCelula(m_original.linha(0)[k], l.celulas[k], *l.dono);
     m_modo = dbEditInProgress;
 }
 
@@ -770,8 +976,8 @@ void RecordsetImpl::insere()
         m_ultimaModificada = identidades[0];
         return;
     }
-    // The new row joins the end of the dynaset; the current row stays.
-    const long n = long(m_linhas.quantas());
+    // The new row joins the end of the dynaset, held in memory; the current row stays.
+    const long n = total();
     const size_t l = m_linhas.adiciona();
     Celula *linha = m_linhas.linha(l);
     for (size_t b = 0; b < m_bases.size(); ++b)
@@ -792,14 +998,15 @@ void RecordsetImpl::insere()
         m_bof = true;
         m_eof = false;
     } else if (m_eof && m_pos >= n) {
-        m_pos = long(m_linhas.quantas());
+        m_pos = total();
     }
-    m_ultimaModificada = Bookmark(l);
+    m_ultimaModificada = Bookmark(n);
 }
 
 void RecordsetImpl::regrava()
 {
-    const Celula *atual = linhaAtual();
+    const LinhaRef linha = linhaAtual();
+    const Celula *atual = linha.celulas;
     std::vector<int> alvos;
     for (size_t b = 0; b < m_bases.size(); ++b)
         for (int i : m_bases[b].colunas)
@@ -865,8 +1072,8 @@ void RecordsetImpl::regrava()
     for (size_t i = 0; i < m_cols.size(); ++i)
         if (m_alterado[i]) {
             Celula c;
-            celulaDoValor(m_buffer[i], c, m_linhas);
-            m_linhas.linha(size_t(m_pos))[m_ocultas + int(i)] = c;
+            celulaDoValor(m_buffer[i], c, *linha.dono);
+            linha.celulas[m_ocultas + int(i)] = c;
         }
     m_ultimaModificada = m_pos;
 }
@@ -874,7 +1081,7 @@ void RecordsetImpl::regrava()
 void RecordsetImpl::exclui()
 {
     verificaAtualizavel();
-    const Celula *atual = linhaAtual();
+    const Celula *atual = linhaAtual().celulas;
     if (m_bases.size() != 1)
         lanca(ErrNaoSuportada);
     cancelaEdicao();

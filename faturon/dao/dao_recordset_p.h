@@ -1,12 +1,17 @@
 #pragma once
 // The recordset's inner working. A table recordset is a live cursor over an index (each move is
-// one index step in the store); a dynaset or snapshot holds its rows, each with the row
+// one index step in the store). A dynaset over stored tables keeps only the row identities of
+// its rows, in query order, and reads the rows themselves in blocks as moves reach them (a few
+// blocks cached); rows it adds itself stay in memory after those. A snapshot, or a dynaset
+// whose rows have no identities, holds all its rows. Either way each row carries the row
 // identities of the tables it came from, so that edits go back to those tables.
 
 #include "faturon/dao/criterio.h"
 #include "faturon/dao/dao_p.h"
 
 #include <map>
+#include <string>
+#include <unordered_set>
 
 namespace faturon::dao::detail {
 
@@ -55,13 +60,13 @@ public:
     long contagem();
     long posicaoAbsoluta();
     void definePosicaoAbsoluta(long p);
-    Bookmark marcador() const;
+    Bookmark marcador();
     void defineMarcador(Bookmark m);
     Bookmark ultimaModificada() const { return m_ultimaModificada; }
 
     const std::vector<Field> &campos() const { return m_campos; }
     int indiceCampo(const QString &nome) const;
-    rt::Variant valor(int i) const;
+    rt::Variant valor(int i);
     void defineValor(int i, const rt::Variant &v);
 
     void addNew();
@@ -85,8 +90,16 @@ private:
     void abreTabela(const QString &nome);
     void abreConsulta(const QString &sql);
     void carrega();
+    bool carregaChaves();
     void nomeia();
-    const Celula *linhaAtual() const;
+    // A row's cells and the rows that own their texts.
+    struct LinhaRef {
+        Celula *celulas;
+        Linhas *dono;
+    };
+    LinhaRef linhaEm(long p);
+    LinhaRef linhaAtual();
+    long total() const { return m_nChaves + long(m_linhas.quantas()); }
     bool temLinha() const;
     void cancelaEdicao() { m_modo = dbEditNone; }
     void verificaAtualizavel() const;
@@ -97,6 +110,13 @@ private:
     // Dynaset rows.
     long vizinha(long de, int passo) const;
     void posiciona(long p);
+    struct Bloco;
+    Bloco &bloco(long numero);
+    bool mesmaLinha(long p, const Comando &c) const;
+    std::string chaveDe(long p) const;
+    std::string chaveDe(const Comando &c) const;
+    bool criterioNaLinha(Comando &c, const LinhaRef &l) const;
+    void buscaNaBase(std::unordered_set<std::string> &achadas);
     // Writing.
     rt::Variant proximoNumero(const BaseRs &b);
     void insere();
@@ -113,7 +133,20 @@ private:
     int m_ocultas = 0;
     std::vector<BaseRs> m_bases;
 
-    Linhas m_linhas;
+    Linhas m_linhas;                     // every row; with a keyset, the rows added after it
+    std::vector<std::int64_t> m_chaves;  // keyset: m_ocultas identities per row
+    long m_nChaves = 0;
+    struct Bloco {
+        long numero = -1;
+        std::uint64_t uso = 0;
+        Linhas linhas;
+        std::vector<std::uint8_t> presente; // false: the row is gone from the store
+    };
+    std::vector<Bloco> m_blocos;
+    std::uint64_t m_relogio = 0;
+    Comando m_cBloco;
+    bool m_porChaves = false;            // a dynaset whose rows all have identities
+    QStringList m_nomesExternos;         // the columns' names seen from outside the query
     std::vector<std::uint8_t> m_excluida;
     long m_validas = 0;
     long m_pos = -1;
