@@ -26,6 +26,7 @@
 
 #include <xlsxwriter.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -219,6 +220,14 @@ bool SaidaXls::abre(PgxFile &arquivo, qint32 paginaIni, qint32 paginaFin, QStrin
     const QByteArray pasta = QFile::encodeName(PastaTemporaria());
     lxw_workbook_options opcoes{};
     opcoes.constant_memory = m_limite.reserva(rlim_t(paginas)) ? LXW_TRUE : LXW_FALSE;
+    if (opcoes.constant_memory) {
+        // Each worksheet then holds a zeroed table of one cell per possible column (128 KB), of
+        // which a page uses the first few entries. Mapped on its own, the untouched rest costs no
+        // memory; taken from the heap it is written whole. The allocator raises the size from
+        // which blocks are mapped on their own as the process frees large blocks; it is fixed at
+        // its initial value so that the tables stay mapped.
+        ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    }
     opcoes.tmpdir = pasta.isEmpty() ? nullptr : const_cast<char *>(pasta.constData());
     opcoes.use_zip64 = LXW_TRUE;
     m_livro = workbook_new_opt(QFile::encodeName(m_temporario).constData(), &opcoes);
