@@ -9,27 +9,56 @@
 #include <QImage>
 #include <QUrl>
 
+#include <charconv>
+
 namespace pgx {
 
 namespace {
 
-QString Px(int v)
+// The page is built by appending to one string: no temporary strings per item.
+void Numero(QString &s, int v)
 {
-    return QString::number(v) + QStringLiteral("px");
+    char b[12];
+    const auto r = std::to_chars(b, b + sizeof b, v);
+    s += QLatin1StringView(b, r.ptr - b);
 }
 
-QString Caixa(const QRect &r)
+void Px(QString &s, int v)
 {
-    return QStringLiteral("left:%1;top:%2;width:%3;height:%4;").arg(Px(r.left()), Px(r.top()), Px(r.width()), Px(r.height()));
+    Numero(s, v);
+    s += QLatin1StringView("px");
 }
 
-QString EstiloBorda(std::int32_t estilo)
+void Caixa(QString &s, const QRect &r)
+{
+    s += QLatin1StringView("left:");
+    Px(s, r.left());
+    s += QLatin1StringView(";top:");
+    Px(s, r.top());
+    s += QLatin1StringView(";width:");
+    Px(s, r.width());
+    s += QLatin1StringView(";height:");
+    Px(s, r.height());
+    s += u';';
+}
+
+void Cor(QString &s, std::int32_t cor)
+{
+    static const char digitos[] = "0123456789abcdef";
+    const QRgb c = CorQt(cor).rgb();
+    char b[7] = {'#'};
+    for (int i = 0; i < 6; ++i)
+        b[1 + i] = digitos[(c >> (20 - 4 * i)) & 0xF];
+    s += QLatin1StringView(b, 7);
+}
+
+QLatin1StringView EstiloBorda(std::int32_t estilo)
 {
     switch (estilo) {
     case 1:
-    case 4: return QStringLiteral("dashed");
-    case 2: return QStringLiteral("dotted");
-    default: return QStringLiteral("solid");
+    case 4: return QLatin1StringView("dashed");
+    case 2: return QLatin1StringView("dotted");
+    default: return QLatin1StringView("solid");
     }
 }
 
@@ -57,10 +86,11 @@ QString FonteCss(const QString &nome)
 
 } // namespace
 
-QString EscapaHtml(QStringView texto)
+namespace {
+
+void Escapa(QString &r, QStringView texto)
 {
-    QString r;
-    r.reserve(texto.size() + texto.size() / 8);
+    r.reserve(r.size() + texto.size() + texto.size() / 8);
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto[i];
         switch (c.unicode()) {
@@ -80,6 +110,14 @@ QString EscapaHtml(QStringView texto)
             break;
         }
     }
+}
+
+} // namespace
+
+QString EscapaHtml(QStringView texto)
+{
+    QString r;
+    Escapa(r, texto);
     return r;
 }
 
@@ -90,7 +128,9 @@ QString EnderecoHtml(const QString &nomeArquivo)
 
 QString CorHtml(std::int32_t cor)
 {
-    return CorQt(cor).name();
+    QString r;
+    Cor(r, cor);
+    return r;
 }
 
 QString TipoDocumentoHtml(int tipo)
@@ -122,35 +162,59 @@ QString FimDocumentoHtml()
     return QStringLiteral("</body>\r\n</html>\r\n");
 }
 
+const QString &PaginaHtml::familia(const QString &fonte)
+{
+    auto it = m_familias.constFind(fonte);
+    if (it == m_familias.cend())
+        it = m_familias.insert(fonte, QStringLiteral("font-family:'%1','%2',sans-serif;font-size:")
+                                          .arg(FonteCss(fonte), FonteCss(FamiliaDaFonte(fonte))));
+    return *it;
+}
+
 void PaginaHtml::texto(const PgxItem &item, const QString &fonte, const QString &texto, const QRect &caixa)
 {
-    QString fundo;
-    if (item.BackColor != 0xFFFFFF)
-        fundo = QStringLiteral("background:") + CorHtml(item.BackColor) + u';';
-    QString borda;
-    if (item.BorderWidth > 0 && item.Border != 0) {
-        const QString linha = QStringLiteral(":%1 %2 %3;").arg(Px(item.BorderWidth), EstiloBorda(item.BorderStyle),
-                                                                CorHtml(item.BorderColor));
-        const struct { int bit; const char *lado; } lados[] = {{1, "top"}, {2, "left"}, {4, "right"}, {8, "bottom"}};
-        for (const auto &l : lados)
-            if (item.Border & l.bit)
-                borda += QStringLiteral("border-") + QLatin1String(l.lado) + linha;
+    QString &s = m_celulas;
+    s += QLatin1StringView("<div class=\"c\" style=\"");
+    Caixa(s, caixa);
+    if (item.BackColor != 0xFFFFFF) {
+        s += QLatin1StringView("background:");
+        Cor(s, item.BackColor);
+        s += u';';
     }
-    QString letra = QStringLiteral("font-family:'%1','%2',sans-serif;font-size:%3pt;color:%4;")
-                        .arg(FonteCss(fonte), FonteCss(FamiliaDaFonte(fonte)))
-                        .arg(item.FontSize)
-                        .arg(CorHtml(item.ForeColor));
+    if (item.BorderWidth > 0 && item.Border != 0) {
+        const struct { int bit; const char *lado; } lados[] = {{1, "top"}, {2, "left"}, {4, "right"}, {8, "bottom"}};
+        for (const auto &l : lados) {
+            if (!(item.Border & l.bit))
+                continue;
+            s += QLatin1StringView("border-");
+            s += QLatin1StringView(l.lado);
+            s += u':';
+            Px(s, item.BorderWidth);
+            s += u' ';
+            s += EstiloBorda(item.BorderStyle);
+            s += u' ';
+            Cor(s, item.BorderColor);
+            s += u';';
+        }
+    }
+    s += familia(fonte);
+    Numero(s, item.FontSize);
+    s += QLatin1StringView("pt;color:");
+    Cor(s, item.ForeColor);
+    s += u';';
     if (item.Bold)
-        letra += QLatin1String("font-weight:bold;");
+        s += QLatin1StringView("font-weight:bold;");
     if (item.Italic)
-        letra += QLatin1String("font-style:italic;");
-    if (item.Underline || item.Strikethrough)
-        letra += QStringLiteral("text-decoration:%1%2;")
-                     .arg(item.Underline ? QStringLiteral(" underline") : QString(),
-                          item.Strikethrough ? QStringLiteral(" line-through") : QString());
-    const QString conteudo = EscapaHtml(texto);
-
-    m_celulas += QStringLiteral("<div class=\"c\" style=\"") + Caixa(caixa) + fundo + borda + letra + QStringLiteral("\">");
+        s += QLatin1StringView("font-style:italic;");
+    if (item.Underline || item.Strikethrough) {
+        s += QLatin1StringView("text-decoration:");
+        if (item.Underline)
+            s += QLatin1StringView(" underline");
+        if (item.Strikethrough)
+            s += QLatin1StringView(" line-through");
+        s += u';';
+    }
+    s += QLatin1StringView("\">");
     if (item.Angle != 0) {
         // Turned about the text's top-left corner, placed as the page drawing places it.
         QFont f(FamiliaDaFonte(fonte));
@@ -177,26 +241,36 @@ void PaginaHtml::texto(const PgxItem &item, const QString &fonte, const QString 
             break;
         default: break;
         }
-        m_celulas += QStringLiteral("<div class=\"r\" style=\"left:%1;top:%2;line-height:%3;transform:rotate(-%4deg)\">")
-                         .arg(Px(x), Px(y), Px(h))
-                         .arg(item.Angle)
-                     + conteudo + QStringLiteral("</div>");
+        s += QLatin1StringView("<div class=\"r\" style=\"left:");
+        Px(s, x);
+        s += QLatin1StringView(";top:");
+        Px(s, y);
+        s += QLatin1StringView(";line-height:");
+        Px(s, h);
+        s += QLatin1StringView(";transform:rotate(-");
+        Numero(s, item.Angle);
+        s += QLatin1StringView("deg)\">");
+        Escapa(s, texto);
+        s += QLatin1StringView("</div>");
     } else {
         static const char *const horizontal[] = {"left", "right", "center", "justify"};
         static const char *const vertical[] = {"top", "middle", "bottom"};
-        m_celulas += QStringLiteral("<div class=\"t\"><div style=\"text-align:%1;vertical-align:%2;white-space:%3\">")
-                         .arg(QLatin1String(horizontal[std::clamp(item.Alignment, 0, 3)]),
-                              QLatin1String(vertical[std::clamp(item.VertAlign, 0, 2)]),
-                              item.WordWrap ? QStringLiteral("pre-wrap") : QStringLiteral("pre"))
-                     + conteudo + QStringLiteral("</div></div>");
+        s += QLatin1StringView("<div class=\"t\"><div style=\"text-align:");
+        s += QLatin1StringView(horizontal[std::clamp(item.Alignment, 0, 3)]);
+        s += QLatin1StringView(";vertical-align:");
+        s += QLatin1StringView(vertical[std::clamp(item.VertAlign, 0, 2)]);
+        s += QLatin1StringView(item.WordWrap ? ";white-space:pre-wrap\">" : ";white-space:pre\">");
+        Escapa(s, texto);
+        s += QLatin1StringView("</div></div>");
     }
-    m_celulas += QStringLiteral("</div>\r\n");
+    s += QLatin1StringView("</div>\r\n");
 }
 
 void PaginaHtml::figura(const QString &arquivo, const QRect &caixa)
 {
-    m_celulas += QStringLiteral("<div class=\"c\" style=\"") + Caixa(caixa) + QStringLiteral("\"><img src=\"")
-                 + EnderecoHtml(arquivo) + QStringLiteral("\" alt=\"\"></div>\r\n");
+    m_celulas += QLatin1StringView("<div class=\"c\" style=\"");
+    Caixa(m_celulas, caixa);
+    m_celulas += QLatin1StringView("\"><img src=\"") + EnderecoHtml(arquivo) + QLatin1StringView("\" alt=\"\"></div>\r\n");
 }
 
 void PaginaHtml::conclui(QString &saida, QSize tamanho, const QString &fundo, bool quebra, bool semTabela)
@@ -206,7 +280,11 @@ void PaginaHtml::conclui(QString &saida, QSize tamanho, const QString &fundo, bo
                                ? QString()
                                : QStringLiteral("background: transparent url(") + EnderecoHtml(fundo)
                                      + QStringLiteral(") no-repeat scroll top left;");
-    const QString medida = QStringLiteral("width:%1;height:%2;").arg(Px(tamanho.width()), Px(tamanho.height()));
+    QString medida = QStringLiteral("width:");
+    Px(medida, tamanho.width());
+    medida += QLatin1StringView(";height:");
+    Px(medida, tamanho.height());
+    medida += u';';
     if (semTabela) {
         saida += QStringLiteral("<div class=\"pg %1\" style=\"%2%3\">\r\n").arg(classe, medida, imagem);
         saida += m_celulas;

@@ -4,6 +4,7 @@
 // Everything that comes from the report (texts, titles, file names) is escaped, so no report
 // text can add markup or script to the page.
 
+#include <QHash>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -41,7 +42,11 @@ public:
     void conclui(QString &saida, QSize tamanho, const QString &fundo, bool quebra, bool semTabela);
 
 private:
+    // The font-family declaration of a font, up to "font-size:".
+    const QString &familia(const QString &fonte);
+
     QString m_celulas;
+    QHash<QString, QString> m_familias;
 };
 
 } // namespace pgx

@@ -18,11 +18,13 @@ namespace pgx {
 
 namespace {
 
+// `caminho` is a new empty file of the set. Opened without truncating it: truncating a file
+// makes the file system start writing it back when it is closed, one page at a time.
 bool Grava(const QString &caminho, const QString &texto, QString &erro)
 {
     QFile f(caminho);
     const QByteArray bytes = texto.toUtf8();
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush())
+    if (f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) && f.write(bytes) == bytes.size() && f.flush())
         return true;
     erro = QStringLiteral("cannot write %1: %2").arg(caminho, f.errorString());
     return false;
@@ -55,6 +57,7 @@ private:
     MedidorExportacao m_medidor;
     PaginaHtml m_pagina;
     QHash<QString, QString> m_figuras;   // picture file -> its JPEG in the export
+    QString m_inicio;   // the start of every page document
     QString m_html;
     QString m_texto;
 };
@@ -64,6 +67,7 @@ bool SaidaHtml::abre(PgxFile &arquivo, qint32 paginaIni, qint32 paginaFin, QStri
     m_arquivo = &arquivo;
     m_alvo = NomeAlvo(arquivo.QPGFileName);
     m_pref = PreferenciasExportacao::Le();
+    m_inicio = InicioDocumentoHtml(m_pref.htmlTipo, arquivo.Titulo);
     m_conjunto = std::make_unique<ConjuntoArquivos>(arquivo.QPGFileName);
     const QString principal = m_alvo.base + m_alvo.extensao;
     const QString temporario = m_conjunto->novo(principal, erro);
@@ -76,7 +80,7 @@ bool SaidaHtml::abre(PgxFile &arquivo, qint32 paginaIni, qint32 paginaFin, QStri
         erro = QStringLiteral("cannot write %1: %2").arg(arquivo.QPGFileName, m_unico.errorString());
         return false;
     }
-    return m_unico.write(InicioDocumentoHtml(m_pref.htmlTipo, arquivo.Titulo).toUtf8()) >= 0;
+    return m_unico.write(m_inicio.toUtf8()) >= 0;
 }
 
 bool SaidaHtml::abreMoldura(qint32 ini, qint32 fin, QString &erro)
@@ -199,9 +203,9 @@ bool SaidaHtml::salvaPagina(qint32 pagina, qint32 paginaFinal, QString &erro)
             return false;
     }
     const bool ultima = pagina >= paginaFinal || (paginaFinal == 0 && pagina == a.LastPage());
-    m_html.clear();
+    m_html.resize(0);   // keeps its capacity for the next page
     if (!a.HTMLUnico) {
-        m_html = InicioDocumentoHtml(m_pref.htmlTipo, a.Titulo);
+        m_html += m_inicio;
         m_pagina.conclui(m_html, TamanhoEmPixels(a), fundo, false, m_pref.htmlSemTabela);
         m_html += FimDocumentoHtml();
         const QString temporario = m_conjunto->novo(nomePagina(pagina), erro);

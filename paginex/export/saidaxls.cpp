@@ -3,6 +3,13 @@
 // the left and top edges of the page's texts and pictures, so the sheet keeps the page's layout;
 // pictures are placed over their cells at their size on the page.
 //
+// The workbook is written in the library's constant-memory mode: each row goes to the worksheet's
+// temporary file as soon as the next row starts, so the cells of a page are written row by row,
+// and memory does not grow with the number of pages. That mode keeps one open file per worksheet
+// until the workbook is closed; the soft limit of open files is raised for the export when the
+// pages need more, and put back afterwards. When even the hard limit is too low, the workbook is
+// kept in memory instead: the file is the same, only the memory grows with the pages.
+//
 // A target named ".xls" is saved as ".xlsx": the older binary format cannot be written, and
 // current workbook content under the old extension makes spreadsheet programs warn that the
 // content does not match the name. The export list names the file written.
@@ -19,8 +26,14 @@
 
 #include <xlsxwriter.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace pgx {
@@ -57,10 +70,73 @@ int Rotacao(int angulo)
     return 0;
 }
 
+// Open files the export needs besides one per worksheet: the process's own, the workbook being
+// zipped, its parts and the picture copies.
+constexpr rlim_t kReservaDescritores = 64;
+// Worksheets are numbered with 16 bits in the library.
+constexpr qint64 kMaxPlanilhas = 65535;
+// The characters one cell holds.
+constexpr qsizetype kMaxTextoCelula = 32767;
+
+rlim_t DescritoresAbertos()
+{
+    std::error_code erro;
+    rlim_t n = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", erro), fim; !erro && it != fim; it.increment(erro))
+        ++n;
+    return n;
+}
+
+// The soft limit of open files, raised for the life of the object.
+class LimiteDescritores {
+public:
+    ~LimiteDescritores() { restaura(); }
+    // Whether `quantos` more files can be opened, raising the soft limit toward the hard one
+    // when needed.
+    bool reserva(rlim_t quantos)
+    {
+        rlimit atual{};
+        if (::getrlimit(RLIMIT_NOFILE, &atual) != 0)
+            return false;
+        const rlim_t preciso = DescritoresAbertos() + quantos + kReservaDescritores;
+        if (atual.rlim_cur == RLIM_INFINITY || atual.rlim_cur >= preciso)
+            return true;
+        if (atual.rlim_max != RLIM_INFINITY && atual.rlim_max < preciso)
+            return false;
+        rlimit novo = atual;
+        novo.rlim_cur = preciso;
+        if (::setrlimit(RLIMIT_NOFILE, &novo) != 0)
+            return false;
+        m_original = atual;
+        m_alterado = true;
+        return true;
+    }
+    void restaura()
+    {
+        if (m_alterado)
+            ::setrlimit(RLIMIT_NOFILE, &m_original);
+        m_alterado = false;
+    }
+
+private:
+    rlimit m_original{};
+    bool m_alterado = false;
+};
+
+// What makes two text cells look the same; the key of the workbook's formats.
+using ChaveFormato = std::array<std::int32_t, 13>;
+
+ChaveFormato Chave(const PgxItem &i)
+{
+    return {i.FontIndex,  i.FontSize, (i.Bold != 0) | (i.Italic != 0) << 1 | (i.Underline != 0) << 2 | (i.Strikethrough != 0) << 3,
+            i.ForeColor,  i.Alignment, i.VertAlign, i.WordWrap != 0, Rotacao(i.Angle), i.Border, i.BorderStyle,
+            i.BorderWidth, i.BorderColor, i.BackColor};
+}
+
 class SaidaXls final : public PgxSaida {
 public:
     ~SaidaXls() override { descarta(); }
-    bool abre(PgxFile &arquivo, qint32, qint32, QString &erro) override;
+    bool abre(PgxFile &arquivo, qint32 paginaIni, qint32 paginaFin, QString &erro) override;
     void novaPagina(qint32) override {}
     bool salvaPagina(qint32 pagina, qint32, QString &erro) override;
     bool fecha(QString &erro) override;
@@ -73,8 +149,9 @@ public:
 
 private:
     struct Celula {
+        int linha, coluna;   // in the page's grid, once it is known
         QRect caixa;
-        PgxItem item;
+        lxw_format *formato;
         QString texto;
     };
     struct Figura {
@@ -82,7 +159,7 @@ private:
         QString arquivo;
     };
     void descarta();
-    lxw_format *formato(const PgxItem &item, const QString &fonte);
+    lxw_format *formato(const ChaveFormato &chave, const PgxItem &item);
     QString nomePlanilha(qint32 pagina);
     // A 96-dpi PNG copy of the picture, made once per save; empty with `erro` when it cannot be
     // decoded.
@@ -92,9 +169,10 @@ private:
     std::unique_ptr<ConjuntoArquivos> m_conjunto;
     QString m_temporario;
     lxw_workbook *m_livro = nullptr;
+    LimiteDescritores m_limite;
     bool m_imagens = true;
     MedidorExportacao m_medidor;
-    QHash<QString, lxw_format *> m_formatos;
+    std::map<ChaveFormato, lxw_format *> m_formatos;
     QSet<QString> m_nomes;   // worksheet names in use, lower-cased
     struct Copia {
         QString arquivo;
@@ -102,6 +180,10 @@ private:
     };
     QHash<QString, Copia> m_figuras;
     QString m_texto;
+    // The page being written; kept between pages for their capacity.
+    std::vector<Celula> m_celulas;
+    std::vector<Figura> m_figurasPagina;
+    std::vector<int> m_xs, m_ys;
 };
 
 void SaidaXls::descarta()
@@ -111,14 +193,20 @@ void SaidaXls::descarta()
         workbook_close(m_livro);
         m_livro = nullptr;
     }
+    m_limite.restaura();
     for (const Copia &c : std::as_const(m_figuras))
         QFile::remove(c.arquivo);
     m_figuras.clear();
 }
 
-bool SaidaXls::abre(PgxFile &arquivo, qint32, qint32, QString &erro)
+bool SaidaXls::abre(PgxFile &arquivo, qint32 paginaIni, qint32 paginaFin, QString &erro)
 {
     m_arquivo = &arquivo;
+    const qint64 paginas = qint64(paginaFin) - paginaIni + 1;
+    if (paginas > kMaxPlanilhas) {
+        erro = QStringLiteral("A workbook holds at most %1 worksheets; save at most %1 pages at a time.").arg(kMaxPlanilhas);
+        return false;
+    }
     const NomeAlvo alvo(arquivo.QPGFileName);
     if (alvo.extensao.compare(QLatin1String(".xls"), Qt::CaseInsensitive) == 0) {
         arquivo.QPGFileName += u'x';
@@ -131,6 +219,15 @@ bool SaidaXls::abre(PgxFile &arquivo, qint32, qint32, QString &erro)
         return false;
     const QByteArray pasta = QFile::encodeName(PastaTemporaria());
     lxw_workbook_options opcoes{};
+    opcoes.constant_memory = m_limite.reserva(rlim_t(paginas)) ? LXW_TRUE : LXW_FALSE;
+    if (opcoes.constant_memory) {
+        // Each worksheet then holds a zeroed table of one cell per possible column (128 KB), of
+        // which a page uses the first few entries. Mapped on its own, the untouched rest costs no
+        // memory; taken from the heap it is written whole. The allocator raises the size from
+        // which blocks are mapped on their own as the process frees large blocks; it is fixed at
+        // its initial value so that the tables stay mapped.
+        ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    }
     opcoes.tmpdir = pasta.isEmpty() ? nullptr : const_cast<char *>(pasta.constData());
     opcoes.use_zip64 = LXW_TRUE;
     m_livro = workbook_new_opt(QFile::encodeName(m_temporario).constData(), &opcoes);
@@ -166,18 +263,12 @@ QString SaidaXls::nomePlanilha(qint32 pagina)
     return nome;
 }
 
-lxw_format *SaidaXls::formato(const PgxItem &i, const QString &fonte)
+lxw_format *SaidaXls::formato(const ChaveFormato &chave, const PgxItem &i)
 {
-    const QString chave = QStringLiteral("%1|%2|%3%4%5%6|%7|%8|%9|%10|%11|%12")
-                              .arg(fonte).arg(i.FontSize).arg(i.Bold != 0).arg(i.Italic != 0).arg(i.Underline != 0)
-                              .arg(i.Strikethrough != 0).arg(i.ForeColor).arg(i.Alignment * 4 + i.VertAlign)
-                              .arg(i.WordWrap != 0).arg(Rotacao(i.Angle))
-                              .arg(QStringLiteral("%1/%2/%3/%4").arg(i.Border).arg(i.BorderStyle).arg(i.BorderWidth).arg(i.BorderColor))
-                              .arg(i.BackColor);
-    if (lxw_format *f = m_formatos.value(chave))
-        return f;
+    if (const auto it = m_formatos.find(chave); it != m_formatos.end())
+        return it->second;
     lxw_format *f = workbook_add_format(m_livro);
-    const QByteArray nome = fonte.toUtf8();
+    const QByteArray nome = m_arquivo->NomeDaFonte(i.FontIndex).toUtf8();
     format_set_font_name(f, nome.constData());
     format_set_font_size(f, std::max<int>(1, i.FontSize));
     if (i.Bold)
@@ -221,7 +312,7 @@ lxw_format *SaidaXls::formato(const PgxItem &i, const QString &fonte)
         format_set_pattern(f, LXW_PATTERN_SOLID);
         format_set_bg_color(f, CorPlanilha(i.BackColor));
     }
-    m_formatos.insert(chave, f);
+    m_formatos.emplace(chave, f);
     return f;
 }
 
@@ -254,8 +345,8 @@ QString SaidaXls::figura(const QString &origem, QSize &tamanho, QString &erro)
 bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
 {
     PgxFile &a = *m_arquivo;
-    std::vector<Celula> celulas;
-    std::vector<Figura> figuras;
+    m_celulas.clear();
+    m_figurasPagina.clear();
     a.LePagina(pagina, [&](const PgxItem &original) {
         PgxItem item = original;
         if (item.Imprimir == 0 || !ItemDesenhavel(item))
@@ -266,28 +357,30 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
                 m_texto = a.ExpandPlaceholders(m_texto, pagina);
             const QRect caixa = m_medidor.caixa(item, m_texto, a);
             if (caixa.height() > 0)
-                celulas.push_back({caixa, item, m_texto});
+                m_celulas.push_back({0, 0, caixa, formato(Chave(item), item), m_texto});
         } else if (item.tipo() == TipoItem::Figura && m_imagens) {
             const QRect caixa = m_medidor.caixa(item, QString(), a);
             if (caixa.height() > 0)
-                figuras.push_back({caixa, a.TextoDoItem(item)});
+                m_figurasPagina.push_back({caixa, a.TextoDoItem(item)});
         }
         return true;
     });
 
     // The grid: a column at every left edge, a row at every top edge, from the page's corner.
-    std::vector<int> xs{0}, ys{0};
-    for (const Celula &c : celulas) {
+    std::vector<int> &xs = m_xs, &ys = m_ys;
+    xs.assign(1, 0);
+    ys.assign(1, 0);
+    for (const Celula &c : m_celulas) {
         xs.push_back(std::max(0, c.caixa.left()));
         ys.push_back(std::max(0, c.caixa.top()));
     }
-    for (const Figura &f : figuras) {
+    for (const Figura &f : m_figurasPagina) {
         xs.push_back(std::max(0, f.caixa.left()));
         ys.push_back(std::max(0, f.caixa.top()));
     }
     const QSize pagina_px = TamanhoEmPixels(a);
-    xs.push_back(std::max(pagina_px.width(), xs.back() + 1));
-    ys.push_back(std::max(pagina_px.height(), ys.back() + 1));
+    xs.push_back(std::max(pagina_px.width(), *std::max_element(xs.begin(), xs.end()) + 1));
+    ys.push_back(std::max(pagina_px.height(), *std::max_element(ys.begin(), ys.end()) + 1));
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
     std::sort(ys.begin(), ys.end());
@@ -304,23 +397,51 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
     }
     for (size_t i = 0; i + 1 < xs.size(); ++i)
         worksheet_set_column_pixels(folha, lxw_col_t(i), lxw_col_t(i), std::uint32_t(xs[i + 1] - xs[i]), nullptr);
-    for (size_t i = 0; i + 1 < ys.size(); ++i)
-        worksheet_set_row_pixels(folha, lxw_row_t(i), std::uint32_t(ys[i + 1] - ys[i]), nullptr);
 
-    // Texts that start in the same cell share it, one line each, in page order.
-    std::map<std::pair<int, int>, std::pair<QString, lxw_format *>> grade;
-    for (const Celula &c : celulas) {
-        auto &destino = grade[{indice(ys, c.caixa.top()), indice(xs, c.caixa.left())}];
-        if (!destino.second)
-            destino.second = formato(c.item, a.NomeDaFonte(c.item.FontIndex));
-        destino.first += (destino.first.isEmpty() ? QString() : QStringLiteral("\n")) + c.texto;
+    // Rows are written in order, each with its height and then its cells: in constant-memory mode
+    // a row is final once a later one starts. Texts that start in the same cell share it, one line
+    // each, in page order, with the format of the first.
+    for (Celula &c : m_celulas) {
+        c.linha = indice(ys, c.caixa.top());
+        c.coluna = indice(xs, c.caixa.left());
     }
-    for (const auto &[posicao, conteudo] : grade) {
-        const QByteArray texto = conteudo.first.toUtf8();
-        worksheet_write_string(folha, lxw_row_t(posicao.first), lxw_col_t(posicao.second), texto.constData(),
-                               conteudo.second);
+    std::stable_sort(m_celulas.begin(), m_celulas.end(), [](const Celula &x, const Celula &y) {
+        return std::tie(x.linha, x.coluna) < std::tie(y.linha, y.coluna);
+    });
+    auto celula = m_celulas.begin();
+    for (size_t linha = 0; linha + 1 < ys.size(); ++linha) {
+        worksheet_set_row_pixels(folha, lxw_row_t(linha), std::uint32_t(ys[linha + 1] - ys[linha]), nullptr);
+        while (celula != m_celulas.end() && size_t(celula->linha) == linha) {
+            auto fim = celula + 1;
+            while (fim != m_celulas.end() && fim->linha == celula->linha && fim->coluna == celula->coluna) {
+                celula->texto += u'\n' + fim->texto;
+                ++fim;
+            }
+            if (celula->texto.size() > kMaxTextoCelula) {
+                erro = QStringLiteral("A text of page %1 has %2 characters; a worksheet cell holds at most %3.")
+                           .arg(pagina).arg(celula->texto.size()).arg(kMaxTextoCelula);
+                return false;
+            }
+            const QByteArray texto = celula->texto.toUtf8();
+            const lxw_error r = worksheet_write_string(folha, lxw_row_t(celula->linha), lxw_col_t(celula->coluna),
+                                                       texto.constData(), celula->formato);
+            if (r != LXW_NO_ERROR) {
+                erro = QStringLiteral("cannot write a text of page %1: %2").arg(pagina).arg(QString::fromUtf8(lxw_strerror(r)));
+                return false;
+            }
+            celula = fim;
+        }
     }
-    for (const Figura &f : figuras) {
+    if (folha->optimize && !m_figurasPagina.empty()) {
+        // Pictures are anchored to cells when the workbook is closed, with the heights of the
+        // rows they cover; in constant-memory mode a written row is forgotten. The rows of a
+        // page with pictures are recorded once more, heights only, in the sheet's row table.
+        folha->optimize = LXW_FALSE;
+        for (size_t linha = 0; linha + 1 < ys.size(); ++linha)
+            worksheet_set_row_pixels(folha, lxw_row_t(linha), std::uint32_t(ys[linha + 1] - ys[linha]), nullptr);
+        folha->optimize = LXW_TRUE;
+    }
+    for (const Figura &f : m_figurasPagina) {
         QSize tamanho;
         const QString copia = figura(f.arquivo, tamanho, erro);
         if (copia.isEmpty())
@@ -347,7 +468,6 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
     ProcessaMensagens(false);
     return true;
 }
-
 bool SaidaXls::fecha(QString &erro)
 {
     const lxw_error resultado = workbook_close(m_livro);

@@ -24,6 +24,15 @@ long PicoKb()
     return r.ru_maxrss;
 }
 
+// Processor seconds of the process (user and system): on a busy machine a steadier figure than
+// the wall clock.
+double SegundosCpu()
+{
+    rusage r {};
+    getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -49,6 +58,7 @@ int main(int argc, char **argv)
         f.HTMLUnico = tipo == u"htm-single";
         const QString ext = tipo == u"htm-single" ? QStringLiteral("htm") : tipo;
         const long antes = PicoKb();
+        const double cpu = SegundosCpu();
         QElapsedTimer t;
         t.start();
         QString erro;
@@ -56,9 +66,9 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s failed: %s\n", qPrintable(tipo), qPrintable(erro));
             return 1;
         }
-        const double s = t.nsecsElapsed() / 1e9;
-        std::printf("%-10s %d pages in %.2f s = %.0f pages/s; peak memory +%ld MB\n", qPrintable(tipo), f.LastPage(), s,
-                    f.LastPage() / s, (PicoKb() - antes) / 1024);
+        const double s = t.nsecsElapsed() / 1e9, c = SegundosCpu() - cpu;
+        std::printf("%-10s %d pages in %.2f s = %.0f pages/s (processor %.2f s = %.0f pages/s); peak memory +%ld MB\n",
+                    qPrintable(tipo), f.LastPage(), s, f.LastPage() / s, c, f.LastPage() / c, (PicoKb() - antes) / 1024);
         std::fflush(stdout);
     }
     return 0;

@@ -11,6 +11,10 @@
 #include <QImageReader>
 #include <QTextStream>
 
+#include <sys/resource.h>
+
+#include <filesystem>
+
 using namespace pgx;
 
 namespace {
@@ -54,6 +58,40 @@ int QuantizadorEsperado(int qualidade)
 {
     const int escala = qualidade < 50 ? 5000 / qualidade : 200 - 2 * qualidade;
     return std::clamp((16 * escala + 50) / 100, 1, 255);
+}
+
+// Per workbook: its worksheet count, and how its first sheet holds texts: "inline" when written
+// row by row, "shared" when the workbook was kept in memory to the end.
+QString Forma(const QString &arquivo)
+{
+    const QString script = QStringLiteral(
+        "import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "folhas = [n for n in z.namelist() if n.startswith('xl/worksheets/sheet')]\n"
+        "print(len(folhas), 'inline' if b'inlineStr' in z.read('xl/worksheets/sheet1.xml') else 'shared')\n");
+    return Executa(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, arquivo}).trimmed();
+}
+
+// `paginas` pages, each with two texts side by side and one below.
+void MontaPaginas(PgxFile &f, int paginas)
+{
+    QFont fonte(QStringLiteral("Arial"));
+    for (int p = 1; p <= paginas; ++p) {
+        if (p > 1)
+            f.NewPage(p);
+        for (const auto &[x, y] : {std::pair{0, 0}, std::pair{3000, 0}, std::pair{0, 400}})
+            f.InsertText(x, y, 2500, 300, fonte, 0, 0, 0, false, false, QStringLiteral("p%1 %2,%3").arg(p).arg(x).arg(y),
+                         false, 0, 0, 0, 0, 0xFFFFFF, 0, true);
+    }
+    f.NewPage(paginas + 1);   // closes the last page
+}
+
+rlim_t Abertos()
+{
+    rlim_t n = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
 }
 
 } // namespace
@@ -165,5 +203,96 @@ TEST(Jpeg, QualidadeLimitada)
     for (const auto &c : casos) {
         GravaPreferencia(QStringLiteral("paginex"), QStringLiteral("jpeg"), QStringLiteral("quality"), QString::fromLatin1(c.armazenado));
         EXPECT_EQ(PreferenciasExportacao::Le().jpegQualidade, c.lido) << c.armazenado;
+    }
+}
+
+// In constant-memory mode the rows are gone when the workbook is closed, yet a picture is
+// anchored with the heights of the rows it covers: it must end inside its own tall row, as high as
+// it is, not several default-height rows further down.
+TEST(Planilha, FiguraAncoradaNasAlturasReais)
+{
+    Preferencias pref;
+    QTemporaryDir pasta;
+    PgxFile f;
+    MontaRelatorio(f, CriaFigura(pasta.path()));
+    QString erro;
+    ASSERT_TRUE(Salva(f, pasta.filePath(QStringLiteral("a.xlsx")), erro)) << erro.toStdString();
+    const QString script = QStringLiteral(
+        "import sys, re, zipfile\n"
+        "x = zipfile.ZipFile(sys.argv[1]).read('xl/drawings/drawing1.xml').decode()\n"
+        "de = re.search(r'<xdr:from>.*?<xdr:row>(\\d+)</xdr:row><xdr:rowOff>(\\d+)<', x)\n"
+        "ate = re.search(r'<xdr:to>.*?<xdr:row>(\\d+)</xdr:row><xdr:rowOff>(\\d+)<', x)\n"
+        "cy = re.search(r'<a:ext cx=\"\\d+\" cy=\"(\\d+)\"', x)\n"
+        "print(int(ate[1]) - int(de[1]), int(ate[2]) - int(de[2]) - int(cy[1]))\n");
+    EXPECT_EQ(Executa(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, pasta.filePath(QStringLiteral("a.xlsx"))})
+                  .trimmed(),
+              QStringLiteral("0 0"));
+}
+
+// Each worksheet keeps a file open until the workbook is closed. With a low soft limit of open
+// files the export raises it for its sheets, writes them row by row, and puts the limit back.
+TEST(Planilha, MuitasPaginasComPoucosArquivosAbertos)
+{
+    Preferencias pref;
+    QTemporaryDir pasta;
+    PgxFile f;
+    MontaPaginas(f, 300);
+    rlimit antes{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &antes), 0);
+    const rlim_t preciso = Abertos() + 300 + 64;
+    if (antes.rlim_max != RLIM_INFINITY && antes.rlim_max < preciso + 100)
+        GTEST_SKIP() << "the hard limit of open files is too low to raise the soft one";
+    rlimit baixo = antes;
+    baixo.rlim_cur = Abertos() + 40;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &baixo), 0);
+    QString erro;
+    const bool ok = Salva(f, pasta.filePath(QStringLiteral("m.xlsx")), erro);
+    rlimit depois{};
+    ::getrlimit(RLIMIT_NOFILE, &depois);
+    ::setrlimit(RLIMIT_NOFILE, &antes);
+    ASSERT_TRUE(ok) << erro.toStdString();
+    EXPECT_EQ(depois.rlim_cur, baixo.rlim_cur);
+    EXPECT_EQ(Forma(pasta.filePath(QStringLiteral("m.xlsx"))), QStringLiteral("300 inline"));
+}
+
+// When even the hard limit is too low, the workbook is kept in memory and still complete. A lowered
+// hard limit cannot be raised again, so this runs in a child process.
+TEST(Planilha, LimiteRigidoBaixoGuardaEmMemoria)
+{
+    const auto filho = [] {
+        Preferencias pref;
+        QTemporaryDir pasta;
+        PgxFile f;
+        MontaPaginas(f, 300);
+        const rlimit baixo{Abertos() + 40, Abertos() + 40};
+        QString erro;
+        if (::setrlimit(RLIMIT_NOFILE, &baixo) != 0 || !Salva(f, pasta.filePath(QStringLiteral("m.xlsx")), erro))
+            std::fprintf(stderr, "failed: %s\n", qPrintable(erro));
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(Forma(pasta.filePath(QStringLiteral("m.xlsx")))));
+        std::exit(0);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(filho(), ::testing::ExitedWithCode(0), "300 shared");
+}
+
+// A cell holds at most 32,767 characters: a longer text stops the export with the reason, and
+// nothing is left in the folder.
+TEST(Planilha, TextoMaiorQueUmaCelula)
+{
+    Preferencias pref;
+    for (const int tamanho : {32767, 32768, 1 << 20}) {
+        QTemporaryDir pasta;
+        PgxFile f;
+        f.InsertText(0, 0, 5000, 300, QFont(QStringLiteral("Arial")), 0, 0, 0, true, false, QString(tamanho, u'x'), false,
+                     0, 0, 0, 0, 0xFFFFFF, 0, true);
+        f.NewPage(2);
+        QString erro;
+        const bool ok = Salva(f, pasta.filePath(QStringLiteral("t.xlsx")), erro);
+        EXPECT_EQ(ok, tamanho <= 32767) << tamanho;
+        if (ok)
+            continue;
+        EXPECT_TRUE(erro.contains(QStringLiteral("32767"))) << erro.toStdString();
+        EXPECT_EQ(Arquivos(pasta.path()), QStringList()) << tamanho;
     }
 }
