@@ -13,14 +13,28 @@
 
 #include "suite_pedidos.h"
 
+#include "tests/support/respondemodal.h"
+#include "tests/support/suporte_teste.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPicture>
 #include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
+
+#include <set>
 
 using namespace faturon;
 using namespace faturon::dao;
@@ -50,6 +64,39 @@ std::vector<Pagina> LePaginas(const QString &qpg)
         paginas.push_back(std::move(pagina));
     }
     return paginas;
+}
+
+// Every text item of a page with its place, for comparing whole pages.
+QStringList Itens(const Pagina &p)
+{
+    QStringList t;
+    for (const Texto &i : p)
+        t << QStringLiteral("%1,%2 %3").arg(i.x).arg(i.y).arg(i.texto);
+    return t;
+}
+
+// Whether two printed sheets show the same, drawn at a sixth of the printer's resolution. The
+// shading of glyph edges may vary by a few levels between jobs; anything drawn or missing shows
+// as a far greater difference.
+bool MesmaFolha(QPicture a, QPicture b)
+{
+    const auto desenha = [](QPicture &folha) {
+        QImage imagem(1000, 1400, QImage::Format_RGB32);
+        imagem.fill(Qt::white);
+        QPainter pintor(&imagem);
+        pintor.scale(1.0 / 6, 1.0 / 6);
+        folha.play(&pintor);
+        return imagem;
+    };
+    const QImage x = desenha(a), y = desenha(b);
+    for (int l = 0; l < x.height(); ++l) {
+        const QRgb *px = reinterpret_cast<const QRgb *>(x.constScanLine(l));
+        const QRgb *py = reinterpret_cast<const QRgb *>(y.constScanLine(l));
+        for (int c = 0; c < x.width(); ++c)
+            if (std::abs(qGray(px[c]) - qGray(py[c])) > 16)
+                return false;
+    }
+    return true;
 }
 
 QStringList Textos(const Pagina &p)
@@ -413,4 +460,146 @@ TEST_F(DocumentoPedidoTeste, OfertaAposGravarMostraAVisualizacao)
     } catch (const rt::Error &e) {
         EXPECT_TRUE(e.description().contains("424242")) << e.description().toStdString();
     }
+}
+
+// Printing again from the preview starts the lines and the totals over: Print pressed while the
+// run lays out the pages, a paper change that lays the report out again (printed while it runs),
+// and a change back to A4 printed after its run. Each layout is also saved through the preview's
+// Save; the last printout and its pages are the same as the first.
+TEST_F(DocumentoPedidoTeste, ImprimirDeNovoDaVisualizacaoRecomecaLinhasETotais)
+{
+    const QString produto = primeiroProduto();
+    DocumentoPedido p = pedido(TipoPedido::Pedido, "R1", "10");
+    item(p, produto, "2");
+    p.ImpostosServicosNoTotal = false;
+    constexpr int servicos = 300;
+    for (int i = 1; i <= servicos; ++i)
+        servico(p, "1", QStringLiteral("Linha %1").arg(i).toUtf8().constData(), "3");
+    const ResultadoGravacao r = grava(p);
+
+    // The preview keeps its window open after printing, with its preferences kept apart.
+    QTemporaryDir config;
+    const QByteArray configAnterior = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QSettings(config.filePath(QStringLiteral("paginex/paginex.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("preview/autoclose"), QStringLiteral("0"));
+    auto impressoras = std::make_unique<pgx::TestPrinters>();
+    pgx::TestPrinter *impressora = impressoras->printer(0);
+    pgx::setPrinters(std::move(impressoras));
+
+    const auto botao = [](QWidget *janela, const char *nome) { return janela->findChild<QToolButton *>(QLatin1String(nome)); };
+    const auto salva = [&](QWidget *janela, const QString &nome) {
+        quandoAbrir<QFileDialog>([nome](QFileDialog &d) {
+            d.selectFile(nome);
+            QMetaObject::invokeMethod(&d, "accept");
+        });
+        botao(janela, "cmd_Salvar")->click();
+    };
+    // Print setup with another paper (by its code) and Ok.
+    const auto papel = [&](QWidget *janela, int codigo) {
+        quandoAbrir<QDialog>([codigo](QDialog &d) {
+            QComboBox *papeis = d.findChildren<QComboBox *>(Qt::FindDirectChildrenOnly).value(1);
+            ASSERT_TRUE(papeis);
+            papeis->setCurrentIndex(papeis->findData(codigo));
+            for (QPushButton *b : d.findChildren<QPushButton *>())
+                if (b->text() == QLatin1String("Ok"))
+                    b->click();
+        });
+        botao(janela, "cmd_PropImp")->click();
+    };
+
+    // Steps, each taken once the window is in the state it waits for: the run going on (Save
+    // still off) or the run and any printing over (Save on, printing panel hidden).
+    std::vector<std::vector<QPicture>> impressos;
+    QStringList salvos;
+    int fase = 0;
+    std::set<int> jobDuranteExecucao;   // the steps that saw the print job open while the run went on
+    bool ocupado = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        QWidget *janela = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String("frm_Visualizar"))
+                janela = w;
+        if (!janela || ocupado)
+            return;
+        const bool executando = !botao(janela, "cmd_Salvar")->isEnabled();
+        const bool pronta = !executando && !janela->findChild<QFrame *>(QStringLiteral("pic_Impressao"))->isVisible();
+        // The sheets just printed, and the pages saved through Save under `nome`.
+        const auto guardaSaidas = [&](const QString &nome) {
+            impressos.push_back(impressora->pages());
+            salvos << pasta.filePath(nome);
+            salva(janela, salvos.last());
+        };
+        // Pressed while the run goes on, printing starts before the run is over.
+        if (executando && impressora->printing())
+            jobDuranteExecucao.insert(fase);
+        ocupado = true;
+        if (fase == 0 && executando && botao(janela, "cmd_Imprimir")->isEnabled()) {
+            botao(janela, "cmd_Imprimir")->click();
+            ++fase;
+        } else if (fase == 1 && pronta) {
+            guardaSaidas(QStringLiteral("a4.qpg"));
+            papel(janela, 1);   // Letter
+            ++fase;
+        } else if (fase == 2 && executando && botao(janela, "cmd_Imprimir")->isEnabled()) {
+            botao(janela, "cmd_Imprimir")->click();
+            ++fase;
+        } else if (fase == 3 && pronta) {
+            guardaSaidas(QStringLiteral("carta.qpg"));
+            papel(janela, 9);   // back to A4
+            ++fase;
+        } else if (fase == 4 && executando) {
+            ++fase;
+        } else if (fase == 5 && pronta) {
+            botao(janela, "cmd_Imprimir")->click();
+            guardaSaidas(QStringLiteral("a4-de-novo.qpg"));
+            janela->findChild<QPushButton *>(QStringLiteral("cmd_Cancela"))->click();
+            ++fase;
+        }
+        ocupado = false;
+    });
+    vigia.start(5);
+    rlt_Pedido relatorio;
+    relatorio.MostraErros = false;
+    relatorio.Destino = {DestinoRelatorio::Visualizar, QString()};
+    EXPECT_TRUE(relatorio.Config(r.Codigo, false, false)) << relatorio.Erro().toStdString();
+    vigia.stop();
+    qputenv("XDG_CONFIG_HOME", configAnterior);
+    ASSERT_EQ(fase, 6);
+    EXPECT_EQ(jobDuranteExecucao, std::set<int>({1, 3}));
+
+    const QString liquido = TextoMoeda(r.Total);
+    std::vector<std::vector<Pagina>> leituras;
+    for (const QString &arquivo : salvos) {
+        SCOPED_TRACE(arquivo.toStdString());
+        leituras.push_back(LePaginas(arquivo));
+        const std::vector<Pagina> &paginas = leituras.back();
+        ASSERT_GT(paginas.size(), 1u);
+        EXPECT_EQ(impressos[leituras.size() - 1].size(), paginas.size()) << "one printed sheet a page";
+        QStringList linhas, totais;
+        for (size_t i = 0; i < paginas.size(); ++i) {
+            EXPECT_EQ(ALado(paginas[i], QStringLiteral("Página:")), QStringList({QString::number(i + 1)}));
+            for (const Texto &t : paginas[i]) {
+                if (t.texto.startsWith(QLatin1String("Linha ")) || t.texto == produto)
+                    linhas << t.texto;
+            }
+            if (Procura(paginas[i], QStringLiteral("Total Líquido:")))
+                totais << ALado(paginas[i], QStringLiteral("Total Líquido:"));
+        }
+        QStringList esperadas = {produto};
+        for (int i = 1; i <= servicos; ++i)
+            esperadas << QStringLiteral("Linha %1").arg(i);
+        EXPECT_EQ(linhas, esperadas);
+        EXPECT_EQ(totais, QStringList({liquido}));
+        EXPECT_EQ(ALado(paginas.back(), QStringLiteral("Qtde Total:")).value(0), QStringLiteral("302,00"));
+    }
+    ASSERT_EQ(leituras.size(), 3u);
+    ASSERT_EQ(leituras[2].size(), leituras[0].size());
+    for (size_t i = 0; i < leituras[0].size(); ++i)
+        EXPECT_EQ(Itens(leituras[2][i]), Itens(leituras[0][i])) << "page " << i + 1;
+    EXPECT_NE(Itens(leituras[1].back()), Itens(leituras[0].back())) << "the Letter paper laid the pages out anew";
+    ASSERT_EQ(impressos[2].size(), impressos[0].size());
+    for (size_t i = 0; i < impressos[0].size(); ++i)
+        EXPECT_TRUE(MesmaFolha(impressos[2][i], impressos[0][i])) << "printed sheet " << i + 1;
 }
