@@ -1,6 +1,6 @@
 // The order window on the offscreen platform over a demo suite, driven only by keys: a customer
-// picked in the lookup, boxes left with Enter, product lines typed and one deleted, a service
-// line, the total against the order document's own, then F5 posts what the window shows.
+// picked in the lookup, boxes left with Enter, product lines typed, a service line, a product
+// line deleted, the total against the order document's own, then F5 posts what the window shows.
 // With FATURON_CAPTURAS set to a folder, the window is also saved there (scripts/screenshots).
 #include "faturon/comum/configuracao.h"
 #include "faturon/controls/campos.h"
@@ -135,7 +135,7 @@ TEST_F(JanelaPedido, PedidoInteiroPeloTecladoEGravado)
     tecla(Qt::Key_Return);
     EXPECT_EQ(caixa(CaixaDesconto)->text(), QStringLiteral("5,00"));
 
-    // Into the product grid: quantity, code; a third line deleted again.
+    // Into the product grid: quantity, code, three lines.
     janela->dbgItens->setFocus();
     const rt::Variant codigos[3] = {
         ConsultaValor(dbEstoque, QStringLiteral("SELECT Min(Codigo) FROM Produtos WHERE Empresa=1")),
@@ -155,9 +155,6 @@ TEST_F(JanelaPedido, PedidoInteiroPeloTecladoEGravado)
     ASSERT_EQ(janela->Modelo().Pedido.Itens.Rows(), 3);
     EXPECT_EQ(celula(janela->dbgItens, 0, ItemCodigo), codigos[0].toString());
     EXPECT_FALSE(celula(janela->dbgItens, 0, ItemDescricao).isEmpty());
-    tecla(Qt::Key_Up);
-    tecla(Qt::Key_Delete, Qt::ControlModifier);
-    ASSERT_EQ(janela->Modelo().Pedido.Itens.Rows(), 2);
 
     // A service line.
     tecla(Qt::Key_Tab);
@@ -169,6 +166,15 @@ TEST_F(JanelaPedido, PedidoInteiroPeloTecladoEGravado)
     digita(QStringLiteral("150,5"));
     tecla(Qt::Key_Return);
     ASSERT_EQ(janela->Modelo().Pedido.Servicos.Rows(), 1);
+    EXPECT_FALSE(janela->lblTotal->text().isEmpty());
+    captura(*janela, "pedido.png");
+
+    // Back in the product grid, the third line deleted.
+    janela->dbgItens->setFocus();
+    tecla(Qt::Key_Up);
+    tecla(Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(janela->Modelo().Pedido.Itens.Rows(), 2);
+    EXPECT_EQ(celula(janela->dbgItens, 1, ItemCodigo), codigos[1].toString());
 
     // The same order keyed straight into a document gives the total shown.
     DocumentoPedido esperado;
@@ -197,7 +203,6 @@ TEST_F(JanelaPedido, PedidoInteiroPeloTecladoEGravado)
     EXPECT_NE(janela->lblTotal->text(), total);
     tecla(Qt::Key_I, Qt::ControlModifier);
     EXPECT_EQ(janela->lblTotal->text(), total);
-    captura(*janela, "pedido.png");
 
     // An order in progress keeps the configuration closed.
     janela->mnu_BancoDados->trigger();
