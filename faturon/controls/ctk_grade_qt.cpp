@@ -164,6 +164,9 @@ VisaoGradeQt::VisaoGradeQt(GradeCampos &grade, QWidget *parent)
     flx_Campos->setSelectionBehavior(QAbstractItemView::SelectRows);
     flx_Campos->setSelectionMode(QAbstractItemView::SingleSelection);
     flx_Campos->setFocusPolicy(Qt::NoFocus);
+    // The value column fills what the list shows; a view first shown later (a tab turned to)
+    // gets its list's size only after its own.
+    flx_Campos->viewport()->installEventFilter(this);
     connect(flx_Campos, &QTableWidget::cellPressed, this, [this](int linha, int) { m_grade.MoveRow(linha); });
     for (QWidget *w : {static_cast<QWidget *>(Editor->txt_Edicao), static_cast<QWidget *>(Editor->msk_Edicao),
                        static_cast<QWidget *>(Editor->mem_Edicao), static_cast<QWidget *>(Editor->lst_Edicao),
@@ -240,6 +243,11 @@ void VisaoGradeQt::resizeEvent(QResizeEvent *evento)
 
 bool VisaoGradeQt::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (objeto == flx_Campos->viewport()) {
+        if (evento->type() == QEvent::Resize)
+            ajustaColunas();
+        return false;
+    }
     if (evento->type() != QEvent::KeyPress)
         return false;
     auto *k = static_cast<QKeyEvent *>(evento);

@@ -150,6 +150,7 @@ TEST_F(JanelaNota, TabsPagesAndATaxEditByKeys)
     EXPECT_EQ(janela.dbgItens->model()->rowCount(), 2);
     EXPECT_EQ(janela.dbgItens->model()->index(0, 1).data().toString(), QStringLiteral("001001"));
     EXPECT_EQ(exibido(janela, GradeNF::Geral, "NF"), QStringLiteral("1"));
+    captura(janela, {}, "nota_fiscal_geral.png");
 
     // The second page by keys: its one service line, the next number; the bill stays the first's.
     janela.cmb_Notas->setFocus();
@@ -168,7 +169,10 @@ TEST_F(JanelaNota, TabsPagesAndATaxEditByKeys)
         tecla(Qt::Key_Tab, Qt::ControlModifier);
     ASSERT_EQ(janela.Pastas->currentIndex(), 3);
     EXPECT_EQ(janela.Pastas->tabText(3), QStringLiteral("Cálculo de Impostos"));
-    EXPECT_TRUE(janela.Grade(GradeNF::Calculos)->isVisible());
+    ASSERT_TRUE(janela.Grade(GradeNF::Calculos)->isVisible());
+    // A grid first shown on a tab turned to has room for its values.
+    QTableWidget *calculos = janela.Grade(GradeNF::Calculos)->flx_Campos;
+    EXPECT_GE(calculos->columnWidth(0) + calculos->columnWidth(1), calculos->viewport()->width() * 9 / 10);
 
     // The first page, by hand: lines 71,82 and 81,00 (27,00 of it service) after the 10 %
     // discount, IPI 7,18 + 8,10, retained 0,41 + 0,27 + 0,18 + 0,81 on the service: 169,77.
@@ -185,7 +189,7 @@ TEST_F(JanelaNota, TabsPagesAndATaxEditByKeys)
     EXPECT_EQ(exibido(janela, GradeNF::Calculos, "BaseICMS"), QStringLiteral("175,82"));
     EXPECT_EQ(exibido(janela, GradeNF::Calculos, "ICMS"), QStringLiteral("31,65"));
     EXPECT_EQ(exibido(janela, GradeNF::Calculos, "Total"), QStringLiteral("219,77"));
-    captura(janela, {}, "nota_fiscal.png");
+    captura(janela, {}, "nota_fiscal_impostos.png");
 
     // A check box is saved when clicked and reloads the page (the typed freight is gone).
     clica(janela.chk_ICMS);
