@@ -26,7 +26,7 @@ namespace faturon {
 namespace {
 
 // The design size, which is also the smallest the window gets.
-constexpr int LarguraProjeto = 640, AlturaProjeto = 540;
+constexpr int LarguraProjeto = 760, AlturaProjeto = 560;
 
 // The items grid: caption, display format, and the edit type and length of what may be typed.
 struct ColunaItem {
