@@ -1,5 +1,6 @@
 #include "faturon/app/programajanelas.h"
 
+#include "faturon/invoice/frm_imprimenf.h"
 #include "faturon/orders/frm_pedido.h"
 #include "faturon/orders/rlt_pedido.h"
 #include "faturon/startup/frm_configuracao.h"
@@ -39,6 +40,7 @@ public:
     {
         m_pedido = new frm_Pedido;
         m_pedido->impressao = &m_impressao;
+        m_impressao.notaFiscal = [this](std::int32_t codigo) { MostraNotaFiscal(m_pedido, codigo); };
         m_pedido->reinicia = [this] {
             m_reiniciar = true;
             const ResultadoInicio r = Reinicia(*this);

@@ -196,15 +196,14 @@ frm_ImprimeNF::~frm_ImprimeNF() = default;
 
 bool frm_ImprimeNF::Pedido(std::int32_t codigo)
 {
-    if (isVisible())
-        encerraPedido();
     DadosNF dados;
     QString erro;
     if (!LeDadosNF(codigo, dados, erro)) {
-        m_codigo = 0;
         mensageiro().erro(erro);
         return false;
     }
+    if (isVisible())
+        encerraPedido();
     const int porNota = dados.ItensPorNota;
     m_nota->Carrega(std::move(dados), ProximoNumeroNF(porNota));
     m_codigo = codigo;

@@ -36,7 +36,7 @@ public:
 
     // Loads order `codigo`: its invoice pages and the first page. An order already shown is
     // closed first (its number and Outros written as on closing). False, after telling the
-    // user, when the order cannot be read; the window then shows no order.
+    // user, when the order cannot be read; the window then keeps what it showed.
     bool Pedido(std::int32_t codigo);
     std::int32_t CodigoPedido() const { return m_codigo; }
 

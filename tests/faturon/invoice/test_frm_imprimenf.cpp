@@ -268,3 +268,27 @@ TEST_F(JanelaNota, ClosingWritesBackAndSavesOutrosWhenAsked)
     EXPECT_EQ(ConsultaValor(dbEstoque, QStringLiteral("SELECT Valor FROM NotasEstoque WHERE CodigoNF=101")).debugString(),
               QStringLiteral("PC123"));
 }
+
+TEST_F(JanelaNota, OneWindowServesTheOrdersOfItsOwner)
+{
+    posta("0000000101");
+    QWidget dono;
+    dono.show();
+    frm_ImprimeNF *janela = MostraNotaFiscal(&dono, codigo("0000000100"));
+    ASSERT_NE(janela, nullptr);
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(janela->isWindow());
+    EXPECT_EQ(janela->parentWidget(), &dono);
+
+    // The next order reuses the window; the one it showed is closed as by "Fechar" first.
+    EXPECT_EQ(MostraNotaFiscal(&dono, codigo("0000000101")), janela);
+    EXPECT_EQ(coluna("0000000100", "NumeroNota"), QStringLiteral("1"));
+    EXPECT_EQ(exibido(*janela, GradeNF::Geral, "NF"), QStringLiteral("2"));
+    EXPECT_EQ(janela->lbl_Documento->text(), QStringLiteral("0000000101"));
+
+    // An order that cannot be read is told and changes nothing.
+    EXPECT_EQ(MostraNotaFiscal(&dono, 9999), nullptr);
+    ASSERT_EQ(mensagens.caixas.size(), 1u);
+    EXPECT_EQ(janela->CodigoPedido(), codigo("0000000101"));
+    EXPECT_EQ(coluna("0000000101", "NumeroNota"), QStringLiteral("Null"));
+}
