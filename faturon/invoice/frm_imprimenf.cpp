@@ -153,6 +153,7 @@ frm_ImprimeNF::frm_ImprimeNF(QWidget *dono)
     base->addStretch(1);
     cmd_Imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
     cmd_Imprimir->setObjectName(QStringLiteral("cmd_Imprimir"));
+    cmd_Imprimir->setEnabled(false);   // until an order is loaded
     cmd_Cancelar = new QPushButton(QStringLiteral("Fechar"), this);
     cmd_Cancelar->setObjectName(QStringLiteral("cmd_Cancelar"));
     base->addWidget(cmd_Imprimir);
@@ -192,7 +193,11 @@ frm_ImprimeNF::frm_ImprimeNF(QWidget *dono)
     focaPasta();
 }
 
-frm_ImprimeNF::~frm_ImprimeNF() = default;
+frm_ImprimeNF::~frm_ImprimeNF()
+{
+    // The tabs' views use the grids' logic and the item rows, which are members: they go first.
+    delete Pastas;
+}
 
 bool frm_ImprimeNF::Pedido(std::int32_t codigo)
 {
@@ -207,6 +212,7 @@ bool frm_ImprimeNF::Pedido(std::int32_t codigo)
     const int porNota = dados.ItensPorNota;
     m_nota->Carrega(std::move(dados), ProximoNumeroNF(porNota));
     m_codigo = codigo;
+    cmd_Imprimir->setEnabled(true);
     cmb_Notas->clear();
     for (const PaginaNF &p : m_nota->Paginas())
         cmb_Notas->addItem(p.Nome);
