@@ -131,6 +131,17 @@ int erro(const QString &texto)
     return 2;
 }
 
+// Makes the demo suite when it is missing (with the shipped data files) and makes its folder the
+// program folder of this run; nothing is written beside the executable.
+bool UsaSuiteDemo(QString &mensagem)
+{
+    const QString pasta = PastaDemo();
+    if (!PreparaDemo(pasta, PastaDados(), mensagem))
+        return false;
+    qputenv("FATURON_HOME", QFile::encodeName(pasta));
+    return true;
+}
+
 // The suite's store gets the demo's paths only when it names no database yet: a real suite's
 // settings are never replaced.
 void registraNaLoja(const ConfiguracaoDemo &c)
@@ -344,10 +355,8 @@ int executaPedido(const QStringList &args, int argc, char **argv)
     }
     if (demo) {
         QString mensagem;
-        const QString pasta = PastaDemo();
-        if (!PreparaDemo(pasta, PastaExecutavel(), mensagem))
+        if (!UsaSuiteDemo(mensagem))
             return erro(mensagem);
-        qputenv("FATURON_HOME", QFile::encodeName(pasta));
     }
     // The order document lays out report controls: widgets, without a screen unless it shows
     // the preview.
@@ -469,10 +478,8 @@ int executaNota(const QStringList &args, int argc, char **argv)
         return erro(QString::fromLatin1(uso));
     if (demo) {
         QString mensagem;
-        const QString pasta = PastaDemo();
-        if (!PreparaDemo(pasta, PastaExecutavel(), mensagem))
+        if (!UsaSuiteDemo(mensagem))
             return erro(mensagem);
-        qputenv("FATURON_HOME", QFile::encodeName(pasta));
     }
     // Printing needs the widgets of the report, not a screen, unless the preview is asked for.
     if (saida->tipo != SaidaNF::Visualizacao && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
@@ -569,12 +576,9 @@ int ExecutaLinhaComando(int argc, char **argv, const std::function<int(int, char
     }
 
     if (demo) {
-        // The demo's folder is its program folder; nothing is written beside the executable.
         QString mensagem;
-        const QString pasta = PastaDemo();
-        if (!PreparaDemo(pasta, PastaDados(), mensagem))
+        if (!UsaSuiteDemo(mensagem))
             return erro(mensagem);
-        qputenv("FATURON_HOME", QFile::encodeName(pasta));
     }
     if (verificar) {
         QCoreApplication app(argc, argv);

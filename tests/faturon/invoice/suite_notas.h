@@ -22,31 +22,13 @@ protected:
         faturon::upgrade::RelatoMudo mudo;
         ASSERT_TRUE(faturon::upgrade::AtualizaEstoque(*motor, faturon::dbEstoque, {faturon::Ajustes.Empresa, programa, 0}, mudo));
         ASSERT_TRUE(faturon::upgrade::AtualizaClientes(*motor, faturon::dbClientes, mudo));
-        catalogo = std::make_unique<faturon::CatalogoProdutosDao>(
-            faturon::dbEstoque.OpenRecordset(QStringLiteral("Produtos"), faturon::dao::dbOpenTable),
-            rt::Variant(faturon::Ajustes.Empresa));
         posta("0000000100");
-    }
-    void TearDown() override
-    {
-        catalogo.reset();
-        SuitePedidos::TearDown();
     }
 
     faturon::ResultadoGravacao posta(const char *documento, int servicos = 1)
     {
         using namespace faturon;
-        DocumentoPedido p;
-        p.Catalogo = catalogo.get();
-        p.Tipo = TipoPedido::Pedido;
-        p.TabelaPreco = 1;
-        p.Empresa = {5, 18, 0, 1.5, 1, 0.65, 3};
-        p.Limpa();
-        p.Documento = QString::fromLatin1(documento);
-        p.Cliente = rt::Variant(1);
-        p.Transportadora = rt::Variant(1);
-        p.Vendedor = rt::Variant(1);
-        p.Condicao = rt::Variant(2);
+        DocumentoPedido p = pedidoDemo(TipoPedido::Pedido, documento, 2);
         p.Desconto = rt::Variant("10");
         p.IPI = rt::Variant(10.0);
         p.CentroCusto = rt::Variant("01001");
@@ -70,6 +52,4 @@ protected:
         EXPECT_EQ(r.estado, ResultadoGravacao::Gravado) << r.Mensagem.toStdString();
         return r;
     }
-
-    std::unique_ptr<faturon::CatalogoProdutosDao> catalogo;
 };

@@ -1,14 +1,19 @@
 #pragma once
 // A small demo suite upgraded as the first start-up does, the settings of the demo, and two
-// payment conditions more: 2 pays in three (today, 30 and 60 days), 3 has items from 2 only.
+// payment conditions more: 2 pays in three (today, 30 and 60 days), 3 has items from 2 only;
+// the product catalogue an order reads and a valid order to start from.
 
 #include "faturon/comum/bases.h"
 #include "faturon/comum/configuracao.h"
+#include "faturon/orders/catalogo_dao.h"
+#include "faturon/orders/pedido.h"
 #include "faturon/upgrade/atualizacao.h"
 
 #include "../../support/suite_teste.h"
 
 #include <QDir>
+
+#include <memory>
 
 class SuitePedidos : public SuiteTeste {
 protected:
@@ -26,5 +31,33 @@ protected:
         faturon::dbEstoque.Execute(QStringLiteral("INSERT INTO Condicoes (Codigo, Descricao) VALUES (2, '30/60'), (3, 'Sem primeira')"));
         faturon::dbEstoque.Execute(QStringLiteral("INSERT INTO ItensCondicao (Condicao, Item, Dias) VALUES "
                                                   "(2, 1, 0), (2, 2, 30), (2, 3, 60), (3, 2, 10)"));
+        catalogo = std::make_unique<faturon::CatalogoProdutosDao>(
+            faturon::dbEstoque.OpenRecordset(QStringLiteral("Produtos"), faturon::dao::dbOpenTable),
+            rt::Variant(faturon::Ajustes.Empresa));
     }
+    void TearDown() override
+    {
+        catalogo.reset();
+        SuiteTeste::TearDown();
+    }
+
+    // A valid order of the demo suite: customer 1, carrier 1, seller 1 (commission 3), the
+    // company's rates.
+    faturon::DocumentoPedido pedidoDemo(faturon::TipoPedido tipo, const char *documento, int condicao = 1)
+    {
+        faturon::DocumentoPedido p;
+        p.Catalogo = catalogo.get();
+        p.Tipo = tipo;
+        p.TabelaPreco = 1;
+        p.Empresa = {5, 18, 0, 1.5, 1, 0.65, 3};
+        p.Limpa();
+        p.Documento = QString::fromLatin1(documento);
+        p.Cliente = rt::Variant(1);
+        p.Transportadora = rt::Variant(1);
+        p.Vendedor = rt::Variant(1);
+        p.Condicao = rt::Variant(condicao);
+        return p;
+    }
+
+    std::unique_ptr<faturon::CatalogoProdutosDao> catalogo;
 };

@@ -33,35 +33,15 @@ protected:
     void SetUp() override
     {
         SuitePedidos::SetUp();
-        catalogo = std::make_unique<CatalogoProdutosDao>(dbEstoque.OpenRecordset(QStringLiteral("Produtos"), dbOpenTable),
-                                                         rt::Variant(Ajustes.Empresa));
         gravacao.DataEmissao = hoje;
         gravacao.Confirma = [this](const QString &p, bool) {
             perguntas << p;
             return true;
         };
     }
-    void TearDown() override
-    {
-        catalogo.reset();
-        SuitePedidos::TearDown();
-    }
-
-    // A valid order of the demo suite: customer 1, carrier 1, seller 1 (commission 3).
     DocumentoPedido pedido(TipoPedido tipo, const char *documento, int condicao = 1)
     {
-        DocumentoPedido p;
-        p.Catalogo = catalogo.get();
-        p.Tipo = tipo;
-        p.TabelaPreco = 1;
-        p.Empresa = {5, 18, 0, 1.5, 1, 0.65, 3};
-        p.Limpa();
-        p.Documento = QString::fromLatin1(documento);
-        p.Cliente = rt::Variant(1);
-        p.Transportadora = rt::Variant(1);
-        p.Vendedor = rt::Variant(1);
-        p.Condicao = rt::Variant(condicao);
-        return p;
+        return pedidoDemo(tipo, documento, condicao);
     }
     void item(DocumentoPedido &p, const char *produto, const char *qtde)
     {
@@ -130,7 +110,6 @@ protected:
     }
 
     const QDate hoje = QDate::currentDate();
-    std::unique_ptr<CatalogoProdutosDao> catalogo;
     GravacaoPedido gravacao;
     QStringList perguntas;
     MensageiroTeste mensagens;

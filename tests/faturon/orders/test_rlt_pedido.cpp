@@ -141,29 +141,11 @@ protected:
         ASSERT_TRUE(faturon::upgrade::AtualizaClientes(*motor, dbClientes, mudo));
         // Pages laid out for the fixed printer of the report library, whatever this machine has.
         pgx::setPrinters(std::make_unique<pgx::TestPrinters>());
-        catalogo = std::make_unique<CatalogoProdutosDao>(dbEstoque.OpenRecordset(QStringLiteral("Produtos"), dbOpenTable),
-                                                         rt::Variant(Ajustes.Empresa));
-    }
-    void TearDown() override
-    {
-        catalogo.reset();
-        SuitePedidos::TearDown();
     }
 
-    // A valid order of the demo suite: customer 1, carrier 1, seller 1, the company's rates.
     DocumentoPedido pedido(TipoPedido tipo, const char *documento, const char *desconto = nullptr)
     {
-        DocumentoPedido p;
-        p.Catalogo = catalogo.get();
-        p.Tipo = tipo;
-        p.TabelaPreco = 1;
-        p.Empresa = {5, 18, 0, 1.5, 1, 0.65, 3};
-        p.Limpa();
-        p.Documento = QString::fromLatin1(documento);
-        p.Cliente = rt::Variant(1);
-        p.Transportadora = rt::Variant(1);
-        p.Vendedor = rt::Variant(1);
-        p.Condicao = rt::Variant(1);
+        DocumentoPedido p = pedidoDemo(tipo, documento);
         if (desconto)
             p.Desconto = rt::Variant(desconto);
         return p;
@@ -218,7 +200,6 @@ protected:
         rs.Close();
     }
 
-    std::unique_ptr<CatalogoProdutosDao> catalogo;
 };
 
 } // namespace
