@@ -7,6 +7,8 @@
 #include "processo_teste.h"
 
 #include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -69,6 +71,14 @@ TEST_F(Notas, PrintsAPdfAndWritesTheNumberBack)
     const QString total = consulta(QStringLiteral("SELECT Sum(Total) FROM ItensEstoque WHERE Estoque=1"));
     EXPECT_TRUE(pagina.contains(cliente)) << cliente.toStdString() << "\n" << pagina.toStdString();
     EXPECT_TRUE(pagina.contains(QStringLiteral("5.11")));
+    // The invoice number stands alone at the top right of the form; the products' total in
+    // Brazilian format.
+    EXPECT_TRUE(pagina.contains(QRegularExpression(QStringLiteral("^\\s+1\\s*$"), QRegularExpression::MultilineOption)))
+        << pagina.toStdString();
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    ASSERT_GT(brasil.toDouble(total), 0) << total.toStdString();
+    const QString totalBr = brasil.toString(brasil.toDouble(total), 'f', 2);
+    EXPECT_TRUE(pagina.contains(totalBr)) << totalBr.toStdString() << "\n" << pagina.toStdString();
     EXPECT_EQ(consulta(QStringLiteral("SELECT NumeroNota FROM Estoque WHERE Documento='0000000001'")), QStringLiteral("1"));
 
     // The next order gets the next number; printing the first again keeps its own.
