@@ -142,6 +142,14 @@ bool UsaSuiteDemo(QString &mensagem)
     return true;
 }
 
+// A machine without printers still lays pages out for a file or the preview, on the report
+// library's fixed printer.
+void ImpressoraFixaSemImpressoras()
+{
+    if (pgx::printers().count() <= 0)
+        pgx::setPrinters(std::make_unique<pgx::TestPrinters>());
+}
+
 // The suite's store gets the demo's paths only when it names no database yet: a real suite's
 // settings are never replaced.
 void registraNaLoja(const ConfiguracaoDemo &c)
@@ -273,9 +281,8 @@ int imprimePedido(const QString &documento, const OpcoesImpressao &o)
             escreveErro(QStringLiteral("faturon: no printer named \"%1\"; nothing was printed").arg(o.destino.caminho));
             return 1;
         }
-    } else if (pgx::printers().count() <= 0) {
-        // A machine without printers still lays the pages out, for the library's fixed printer.
-        pgx::setPrinters(std::make_unique<pgx::TestPrinters>());
+    } else {
+        ImpressoraFixaSemImpressoras();
     }
     rlt_Pedido relatorio;
     relatorio.MostraErros = false;
@@ -418,6 +425,8 @@ int imprimeNota(const QString &documento, const QString &tipo, int pagina, const
     SaidaNF destino = saida;
     if (destino.tipo == SaidaNF::Impressora && destino.destino.isEmpty())
         destino.destino = Ajustes.ImpressoraNF;
+    if (destino.tipo != SaidaNF::Impressora)
+        ImpressoraFixaSemImpressoras();
     ImpressaoNF impressao;
     if (!impressao.Imprime(nota, layout, destino, mensagem)) {
         escreveErro(QStringLiteral("faturon: ") + mensagem);
