@@ -6,10 +6,14 @@
 
 #include "processo_teste.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace {
 
@@ -45,13 +49,16 @@ protected:
         db.Execute(sql, faturon::dao::dbFailOnError);
         motor.Close();
     }
-    static QString texto(const QString &pdf)
+    static QString roda(const QString &programa, const QStringList &args, int *status = nullptr)
     {
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(60000));
+        p.start(programa, args);
+        const bool terminou = p.waitForFinished(60000);
+        if (status)
+            *status = terminou && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         return QString::fromUtf8(p.readAllStandardOutput());
     }
+    static QString texto(const QString &pdf) { return roda(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}); }
 
     QString suite;
 };
@@ -120,4 +127,59 @@ TEST_F(Notas, BadInputPrintsAndWritesNothing)
         EXPECT_FALSE(QFile::exists(saida)) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(consulta(QStringLiteral("SELECT NumeroNota FROM Estoque WHERE Documento='0000000001'")), QStringLiteral("Null"));
     }
+}
+
+namespace {
+
+// The invoices the CUPS queue "PDF" (scripts/cups-pdf-queue) has written so far: cups-pdf names
+// them after the job's title, in the printing user's folder (see /etc/cups/cups-pdf.conf).
+QSet<QString> notasDaFila()
+{
+    QSet<QString> r;
+    for (const QString &pasta : {QDir::homePath() + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")})
+        for (const QFileInfo &fi : QDir(pasta).entryInfoList({QStringLiteral("*Nota_Fiscal*.pdf")}, QDir::Files))
+            r.insert(fi.absoluteFilePath());
+    return r;
+}
+
+} // namespace
+
+// One invoice page per sheet through a real print queue: each page of a two-page invoice is its
+// own one-page job.
+TEST_F(Notas, PrintsEachPageThroughTheCupsQueue)
+{
+    int status = 0;
+    roda(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")}, &status);
+    if (status != 0)
+        GTEST_SKIP() << "no CUPS queue \"PDF\": CUPS is not running or could not start (scripts/cups-pdf-queue)";
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "pdfinfo is not installed";
+    qunsetenv("PAGINEX_PRINTER");
+    // Two items per invoice: the demo's first order (four products) takes two pages.
+    executaSql(QStringLiteral("UPDATE NFDados SET NumeroItens=2"));
+    const QSet<QString> antes = notasDaFila();
+    for (const char *pagina : {"1", "2"}) {
+        const Resultado r = imprime({QStringLiteral("0000000001"), QStringLiteral("--pagina"), QString::fromLatin1(pagina),
+                                     QStringLiteral("--printer"), QStringLiteral("PDF")});
+        ASSERT_EQ(r.status, 0) << r.erros.toStdString();
+        EXPECT_TRUE(r.saida.startsWith(QStringLiteral("Nota fiscal %1 ").arg(QLatin1String(pagina)))) << r.saida.toStdString();
+    }
+    // cups-pdf writes a file while its job is still queued: the files count once the queue is empty.
+    QSet<QString> novas;
+    QElapsedTimer relogio;
+    relogio.start();
+    while (relogio.elapsed() < 60000) {
+        novas = notasDaFila() - antes;
+        if (novas.size() >= 2 && roda(QStringLiteral("lpstat"), {QStringLiteral("-o"), QStringLiteral("PDF")}).trimmed().isEmpty())
+            break;
+        QThread::msleep(200);
+    }
+    ASSERT_EQ(novas.size(), 2) << "the queue did not write both invoices within a minute";
+    for (const QString &pdf : novas) {
+        const QRegularExpressionMatch paginas =
+            QRegularExpression(QStringLiteral("^Pages:\\s*(\\d+)"), QRegularExpression::MultilineOption).match(roda(QStringLiteral("pdfinfo"), {pdf}));
+        EXPECT_EQ(paginas.captured(1), QStringLiteral("1")) << pdf.toStdString();
+        QFile::remove(pdf);
+    }
+    EXPECT_EQ(consulta(QStringLiteral("SELECT NumeroNota FROM Estoque WHERE Documento='0000000001'")), QStringLiteral("1"));
 }
