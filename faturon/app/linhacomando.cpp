@@ -388,7 +388,8 @@ int executaPedido(const QStringList &args, int argc, char **argv)
 
 int imprimeNota(const QString &documento, const QString &tipo, int pagina, const SaidaNF &saida)
 {
-    const auto codigo = CodigoPedidoNF(documento, tipo);
+    // Found as order print finds it: "1" is the stored "0000000001".
+    const auto codigo = CodigoPedidoGravado(documento, TipoPedido(QStringLiteral("SF").indexOf(tipo)));
     if (!codigo) {
         escreveErro(QStringLiteral("faturon: o documento %1 (%2) não existe; nothing was printed").arg(documento, tipo));
         return 1;

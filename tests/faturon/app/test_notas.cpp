@@ -88,10 +88,11 @@ TEST_F(Notas, PrintsAPdfAndWritesTheNumberBack)
     EXPECT_TRUE(pagina.contains(totalBr)) << totalBr.toStdString() << "\n" << pagina.toStdString();
     EXPECT_EQ(consulta(QStringLiteral("SELECT NumeroNota FROM Estoque WHERE Documento='0000000001'")), QStringLiteral("1"));
 
-    // The next order gets the next number; printing the first again keeps its own.
+    // The next order gets the next number; printing the first again (typed short, as order
+    // print takes it) keeps its own.
     ASSERT_EQ(imprime({QStringLiteral("0000000002"), QStringLiteral("--out"), pdf}).status, 0);
     EXPECT_EQ(consulta(QStringLiteral("SELECT NumeroNota FROM Estoque WHERE Documento='0000000002'")), QStringLiteral("2"));
-    const Resultado denovo = imprime({QStringLiteral("0000000001"), QStringLiteral("--out"), casa.filePath(QStringLiteral("q.qpg"))});
+    const Resultado denovo = imprime({QStringLiteral("1"), QStringLiteral("--out"), casa.filePath(QStringLiteral("q.qpg"))});
     EXPECT_EQ(denovo.status, 0) << denovo.erros.toStdString();
     EXPECT_TRUE(QFile::exists(casa.filePath(QStringLiteral("q.qpg"))));
     EXPECT_EQ(consulta(QStringLiteral("SELECT NumeroNota FROM Estoque WHERE Documento='0000000001'")), QStringLiteral("1"));
