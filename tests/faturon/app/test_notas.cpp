@@ -118,6 +118,9 @@ TEST_F(Notas, BadInputPrintsAndWritesNothing)
         {{QStringLiteral("0000000001"), QStringLiteral("--tipo"), QStringLiteral("O"), QStringLiteral("--out"), saida}, nullptr, 2, "S or F"},
         {{QStringLiteral("0000000001"), QStringLiteral("--out"), saida}, "UPDATE NFConfig SET TamanhoFonte=Null WHERE Numero=7", 1, "tamanho de fonte"},
         {{QStringLiteral("0000000001"), QStringLiteral("--out"), saida}, "DELETE FROM NFConfig", 1, "não tem layout"},
+        // A company without any invoice settings: the start-up gives it its settings row back,
+        // but no layout to print on.
+        {{QStringLiteral("0000000001"), QStringLiteral("--out"), saida}, "DELETE FROM NFDados", 1, "empresa 1 não tem layout"},
     };
     for (const Caso &c : casos) {
         if (c.sql)
