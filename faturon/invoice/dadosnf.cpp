@@ -147,15 +147,6 @@ std::vector<NumeracaoNF> numeracoes(int porNota)
 
 } // namespace
 
-std::optional<std::int32_t> CodigoPedidoNF(const QString &documento, const QString &tipo)
-{
-    const rt::Variant v = ConsultaValor(dbEstoque, QStringLiteral("SELECT Codigo FROM Estoque WHERE Empresa=%1 AND Tipo=%2 AND Documento=%3")
-                                                       .arg(empresa(), literal(tipo), literal(documento)));
-    if (v.isNull())
-        return std::nullopt;
-    return v.toLong();
-}
-
 bool LeDadosNF(std::int32_t codigo, DadosNF &dados, QString &erro)
 {
     try {

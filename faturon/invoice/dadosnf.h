@@ -10,13 +10,9 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 
 namespace faturon {
 
-// The order code of a stored document of kind `tipo` ("S" order, "F" invoice) of the
-// configured company; nullopt when there is none.
-std::optional<std::int32_t> CodigoPedidoNF(const QString &documento, const QString &tipo);
 
 // Everything the invoice of order `codigo` is made from. False with `erro` when the order
 // does not exist or its data cannot be read.

@@ -6,6 +6,7 @@
 
 #include "faturon/orders/catalogo_dao.h"
 #include "faturon/orders/gravacaopedido.h"
+#include "faturon/orders/pedidogravado.h"
 
 #include "../orders/suite_pedidos.h"
 

@@ -24,7 +24,7 @@ protected:
         NotaFiscal nf(LeLayoutNF());
         nf.NaturezaCFOP = NaturezaCFOPNF;
         nf.DefineOpcoes(opcoes);
-        const auto codigo = CodigoPedidoNF(QString::fromLatin1(documento), QStringLiteral("S"));
+        const auto codigo = CodigoPedidoGravado(QString::fromLatin1(documento), TipoPedido::Pedido);
         EXPECT_TRUE(codigo) << documento;
         DadosNF d;
         QString erro;
@@ -133,8 +133,8 @@ TEST_F(DadosNotas, OutrosValuesAreSavedPerOrder)
 
 TEST_F(DadosNotas, OrdersThatDoNotExist)
 {
-    EXPECT_FALSE(CodigoPedidoNF(QStringLiteral("0000000100"), QStringLiteral("F")));
-    EXPECT_FALSE(CodigoPedidoNF(QStringLiteral("x' OR '1'='1"), QStringLiteral("S")));
+    EXPECT_FALSE(CodigoPedidoGravado(QStringLiteral("0000000100"), TipoPedido::Fatura));
+    EXPECT_FALSE(CodigoPedidoGravado(QStringLiteral("x' OR '1'='1"), TipoPedido::Pedido));
     DadosNF d;
     QString erro;
     EXPECT_FALSE(LeDadosNF(987654, d, erro));

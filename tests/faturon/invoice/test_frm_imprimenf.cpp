@@ -92,7 +92,7 @@ protected:
 
     std::int32_t codigo(const char *documento)
     {
-        return CodigoPedidoNF(QString::fromLatin1(documento), QStringLiteral("S")).value_or(0);
+        return CodigoPedidoGravado(QString::fromLatin1(documento), TipoPedido::Pedido).value_or(0);
     }
     QString coluna(const char *documento, const char *nome)
     {

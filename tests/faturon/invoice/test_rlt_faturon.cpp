@@ -39,7 +39,7 @@ protected:
         NotaFiscal nf(LeLayoutNF());
         DadosNF d;
         QString erro;
-        EXPECT_TRUE(LeDadosNF(CodigoPedidoNF(QString::fromLatin1(documento), QStringLiteral("S")).value_or(0), d, erro));
+        EXPECT_TRUE(LeDadosNF(CodigoPedidoGravado(QString::fromLatin1(documento), TipoPedido::Pedido).value_or(0), d, erro));
         const int porNota = d.ItensPorNota;
         nf.Carrega(std::move(d), ProximoNumeroNF(porNota));
         return nf;
