@@ -1,5 +1,6 @@
 #include "paginex/export/conjuntoarquivos.h"
 
+#include "paginex/pages/pgxfile.h"
 #include "paginex/platform/utilitarios.h"
 
 #include <QCryptographicHash>
@@ -131,20 +132,21 @@ bool ConjuntoArquivos::confirma(QString &erro)
     return true;
 }
 
+bool ConjuntoArquivos::confirma(PgxFile &arquivo, QString &erro)
+{
+    if (!confirma(erro))
+        return false;
+    for (qsizetype i = 1; i < qsizetype(m_arquivos.size()); ++i)
+        arquivo.adicionaArquivoExportado(m_pasta + u'/' + m_arquivos[size_t(i)].nome);
+    return true;
+}
+
 void ConjuntoArquivos::cancela()
 {
     for (const Arquivo &a : m_arquivos)
         QFile::remove(a.temporario);
     m_arquivos.clear();
     m_concluido = true;
-}
-
-QStringList ConjuntoArquivos::nomes() const
-{
-    QStringList r;
-    for (const Arquivo &a : m_arquivos)
-        r << m_pasta + u'/' + a.nome;
-    return r;
 }
 
 } // namespace pgx

@@ -12,6 +12,8 @@
 
 namespace pgx {
 
+class PgxFile;
+
 class ConjuntoArquivos {
 public:
     // `principal`: the main file of the export; its folder holds every file of the set.
@@ -31,10 +33,11 @@ public:
     // write. False with `erro` when a file could not be renamed (the set is then cancelled; files
     // already renamed stay).
     bool confirma(QString &erro);
+    // The same, then names every file of the set beyond the main one to `arquivo`, whose list of
+    // exported files the save reports.
+    bool confirma(PgxFile &arquivo, QString &erro);
     // Removes the temporary files; the target folder stays as it was.
     void cancela();
-    // Full names of the files of the set, in the order they were reserved.
-    QStringList nomes() const;
 
     // Where the names of the last export to `principal` are recorded.
     static QString ArquivoDoRegistro(const QString &principal);

@@ -234,12 +234,7 @@ bool SaidaHtml::fecha(QString &erro)
             return false;
         }
     }
-    if (!m_conjunto->confirma(erro))
-        return false;
-    const QStringList nomes = m_conjunto->nomes();
-    for (qsizetype i = 1; i < nomes.size(); ++i)
-        m_arquivo->adicionaArquivoExportado(nomes[i]);
-    return true;
+    return m_conjunto->confirma(*m_arquivo, erro);
 }
 
 const bool registrada = [] {

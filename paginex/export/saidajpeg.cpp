@@ -40,12 +40,7 @@ public:
     }
     bool fecha(QString &erro) override
     {
-        if (!m_conjunto->confirma(erro))
-            return false;
-        const QStringList nomes = m_conjunto->nomes();
-        for (qsizetype i = 1; i < nomes.size(); ++i)
-            m_arquivo->adicionaArquivoExportado(nomes[i]);
-        return true;
+        return m_conjunto->confirma(*m_arquivo, erro);
     }
     bool cancela() override
     {
