@@ -1,6 +1,7 @@
 #include "faturon/invoice/rlt_faturon.h"
 
 #include "faturon/comum/errostexto.h"
+#include "faturon/invoice/layoutnf.h"
 #include "paginex/model/eventos.h"
 #include "paginex/model/formulario.h"
 #include "paginex/model/formulario_arquivo.h"
@@ -19,22 +20,23 @@ namespace {
 
 std::atomic<int> geracaoLayout{0};
 
-constexpr double TwipsPorMm = 1440.0 / 25.4;
-
-// The form as designed: A4, no margins, a page header band and an item line band; fields
-// are made from the layout at run time.
-const char kFormulario[] = R"({"Format": "Paginex report form", "Version": 1, "Name": "rlt_Faturon",
-  "Caption": "Nota Fiscal", "Width": 11906, "Controls": [
-    {"Type": "ReportMain", "Name": "Relatorio", "Properties": {"UserPapelAtual": false, "Pagina": 9,
-     "Regua": true, "Titulo": "Emissão de Nota Fiscal", "PaginaReal": true}},
-    {"Type": "ReportSection", "Name": "Cabecalho", "Top": 0, "Height": 795, "Properties": {"Tipo": 2}},
-    {"Type": "ReportSection", "Name": "Detalhe", "Top": 795, "Height": 225, "Properties": {"Tipo": 4}}]})";
-
-double mm(const rt::Variant &v, const char *coluna, int codigo)
+// The form as designed (the report's lengths in millimetres, the controls' in twips): the
+// continuous form's paper, no margins, a page header band and an
+// item line band; fields are made from the layout at run time.
+QByteArray formulario()
 {
-    if (v.isNull() || !v.isNumeric())
-        throw rt::Error(94, QStringLiteral("o registro %1 do layout não tem %2").arg(codigo).arg(QLatin1String(coluna)));
-    return v.toDouble();
+    return QStringLiteral(R"({"Format": "Paginex report form", "Version": 1, "Name": "rlt_Faturon",
+  "Caption": "Nota Fiscal", "Width": %1, "Controls": [
+    {"Type": "ReportMain", "Name": "Relatorio", "Properties": {"UserPapelAtual": false, "Pagina": 256,
+     "LarguraPapel": %5, "AlturaPapel": %2, "Regua": true, "Titulo": "Emissão de Nota Fiscal", "PaginaReal": true}},
+    {"Type": "ReportSection", "Name": "Cabecalho", "Top": 0, "Height": %3, "Properties": {"Tipo": 2}},
+    {"Type": "ReportSection", "Name": "Detalhe", "Top": %3, "Height": %4, "Properties": {"Tipo": 4}}]})")
+        .arg(std::round(LarguraFolhaNF * TwipsPorMmNF))
+        .arg(AlturaFolhaNF)
+        .arg(CabecalhoProjetoTwipsNF)
+        .arg(LinhaItemProjetoTwipsNF)
+        .arg(LarguraFolhaNF)
+        .toUtf8();
 }
 
 } // namespace
@@ -49,6 +51,7 @@ struct ImpressaoNF::Dados : pgx::EventosReportMain {
     pgx::ReportMain *relatorio = nullptr;
     pgx::ReportSection *cabecalho = nullptr, *detalhe = nullptr;
     int geracaoAplicada = -1;
+    QStringList avisos;
 
     // The run.
     const NotaFiscal *nota = nullptr;
@@ -56,46 +59,43 @@ struct ImpressaoNF::Dados : pgx::EventosReportMain {
     int atual = 0, fim = 0;
     QStringList erros;
 
-    void aplicaLayout(const std::vector<RegistroLayoutNF> &layout)
+    // False with `falta` when a record lacks a value the field cannot be placed without.
+    bool aplicaLayout(const std::vector<RegistroLayoutNF> &layout, QString &falta)
     {
-        double dx = 0, dy = 0;
+        const FolhaNF folha = MontaFolhaNF(layout, relatorio->MargemEsquerda() / TwipsPorMmNF,
+                                           relatorio->MargemSuperior() / TwipsPorMmNF);
+        if (!folha.Falta.isEmpty()) {
+            falta = folha.Falta;
+            return false;
+        }
+        avisos = folha.Avisos;
         for (pgx::Controle *c : form->controles())
             if (auto *f = qobject_cast<pgx::ReportField *>(c))
                 f->setMostrar(false);
-        for (const RegistroLayoutNF &r : layout) {
-            if (r.Codigo == -20) {
-                dx = mm(r.Coluna, "coluna", r.Codigo) - relatorio->MargemEsquerda() / TwipsPorMm;
-                dy = mm(r.Linha, "linha", r.Codigo) - relatorio->MargemSuperior() / TwipsPorMm;
-            } else if (r.Codigo == -10) {
-                cabecalho->setHeight(mm(r.Linha, "linha", r.Codigo) * TwipsPorMm);
-                detalhe->setHeight(mm(r.Altura, "altura", r.Codigo) * TwipsPorMm);
-            }
-        }
-        for (const RegistroLayoutNF &r : layout) {
-            const int n = r.Numero.isNull() ? 0 : r.Numero.toLong();
-            if (r.Codigo < 0 || n <= 0)
-                continue;
-            const bool item = n >= 29 && n <= 39;
-            pgx::ReportSection *secao = item ? detalhe : cabecalho;
-            auto *f = qobject_cast<pgx::ReportField *>(form->controle(QStringLiteral("Campo"), n));
+        cabecalho->setHeight(folha.Cabecalho * TwipsPorMmNF);
+        detalhe->setHeight(folha.LinhaItem * TwipsPorMmNF);
+        for (const CampoFolhaNF &c : folha.Campos) {
+            pgx::ReportSection *secao = c.Item ? detalhe : cabecalho;
+            auto *f = qobject_cast<pgx::ReportField *>(form->controle(QStringLiteral("Campo"), c.Numero));
             if (!f)
-                f = form->adiciona<pgx::ReportField>(QStringLiteral("Campo"), secao, n);
+                f = form->adiciona<pgx::ReportField>(QStringLiteral("Campo"), secao, c.Numero);
             else if (f->Container() != secao)
                 f->setContainer(secao);
             f->setCaption(QString());
-            f->setCampo(QString::number(n));
-            QFont fonte(r.NomeFonte.isNull() ? QStringLiteral("Arial") : r.NomeFonte.toString());
-            fonte.setPointSizeF(mm(r.TamanhoFonte, "tamanho de fonte", r.Codigo));
+            f->setCampo(QString::number(c.Numero));
+            QFont fonte(c.Fonte);
+            fonte.setPointSizeF(c.Pontos);
             f->setFonte(fonte);
-            f->setLeft((mm(r.Coluna, "coluna", r.Codigo) + dx) * TwipsPorMm);
-            f->setTop(item ? 0 : (mm(r.Linha, "linha", r.Codigo) + dy) * TwipsPorMm);
-            f->setWidth(mm(r.Largura, "largura", r.Codigo) * TwipsPorMm);
-            f->setHeight(mm(r.Altura, "altura", r.Codigo) * TwipsPorMm);
-            f->setMostrar(!r.Visivel.isNull() && r.Visivel.toBool());
-            f->setAlignment(r.Alinhamento.isNull() ? 0 : r.Alinhamento.toLong());
+            f->setLeft(c.Caixa.left() * TwipsPorMmNF);
+            f->setTop(c.Item ? 0 : c.Caixa.top() * TwipsPorMmNF);
+            f->setWidth(c.Caixa.width() * TwipsPorMmNF);
+            f->setHeight(c.Caixa.height() * TwipsPorMmNF);
+            f->setMostrar(c.Visivel);
+            f->setAlignment(c.Alinhamento);
             f->setFormula(true);
             f->setWordWrap(f->Linhas() >= 2);
         }
+        return true;
     }
 
     void IniciarRelatorio(bool impressora, bool &cancelar) override
@@ -128,7 +128,7 @@ struct ImpressaoNF::Dados : pgx::EventosReportMain {
 
 ImpressaoNF::ImpressaoNF() : d(std::make_unique<Dados>())
 {
-    pgx::FormularioCarregado lido = pgx::FormularioDeJson(QByteArray(kFormulario), true);
+    pgx::FormularioCarregado lido = pgx::FormularioDeJson(formulario(), true);
     d->form = std::move(lido.formulario);
     d->relatorio = d->form->relatorio();
     d->cabecalho = qobject_cast<pgx::ReportSection *>(d->form->controle(QStringLiteral("Cabecalho")));
@@ -148,6 +148,11 @@ pgx::Formulario *ImpressaoNF::Formulario() const
     return d->form.get();
 }
 
+const QStringList &ImpressaoNF::AvisosLayout() const
+{
+    return d->avisos;
+}
+
 bool ImpressaoNF::Imprime(const NotaFiscal &nota, const std::vector<RegistroLayoutNF> &layout, const SaidaNF &saida,
                           QString &erro)
 {
@@ -158,11 +163,10 @@ bool ImpressaoNF::Imprime(const NotaFiscal &nota, const std::vector<RegistroLayo
             erro = falha + QStringLiteral(": a empresa não tem layout de nota fiscal.");
             return false;
         }
-        try {
-            d->aplicaLayout(layout);
-        } catch (const rt::Error &e) {
+        QString falta;
+        if (!d->aplicaLayout(layout, falta)) {
             d->geracaoAplicada = -1;
-            erro = falha + QStringLiteral(": ") + e.description() + QLatin1Char('.');
+            erro = falha + QStringLiteral(": ") + falta + QLatin1Char('.');
             return false;
         }
         d->geracaoAplicada = geracao;
@@ -194,6 +198,16 @@ bool ImpressaoNF::Imprime(const NotaFiscal &nota, const std::vector<RegistroLayo
         return false;
     }
     return true;
+}
+
+bool ImprimeTesteLayoutNF(const std::vector<RegistroLayoutNF> &layout, const SaidaNF &saida, QString &erro,
+                          QStringList *avisos)
+{
+    ImpressaoNF impressao;
+    const bool ok = impressao.Imprime(NotaAmostraNF(layout), layout, saida, erro);
+    if (avisos)
+        *avisos = impressao.AvisosLayout();
+    return ok;
 }
 
 } // namespace faturon

@@ -1,9 +1,11 @@
 // Printing a posted order's invoice into a page file, read back with `paginex dump`.
 #include "faturon/comum/bases.h"
 #include "faturon/invoice/dadosnf.h"
+#include "faturon/invoice/layoutnf.h"
 #include "faturon/invoice/rlt_faturon.h"
 #include "paginex/platform/printer_test.h"
 
+#include "casos_layout.h"
 #include "suite_notas.h"
 
 #include <QJsonArray>
@@ -50,10 +52,17 @@ protected:
         QFile::remove(arquivo);
         QString erro;
         EXPECT_TRUE(impressao.Imprime(nf, LeLayoutNF(), {SaidaNF::Arquivo, arquivo}, erro)) << erro.toStdString();
+        return itensDe(dump(arquivo));
+    }
+    static QJsonObject dump(const QString &arquivo)
+    {
         QProcess dump;
         dump.start(QStringLiteral(PAGINEX_TOOL), {QStringLiteral("dump"), arquivo});
         EXPECT_TRUE(dump.waitForFinished(60000));
-        const QJsonObject json = QJsonDocument::fromJson(dump.readAllStandardOutput()).object();
+        return QJsonDocument::fromJson(dump.readAllStandardOutput()).object();
+    }
+    static std::vector<ItemImpresso> itensDe(const QJsonObject &json)
+    {
         std::vector<ItemImpresso> itens;
         int p = 0;
         for (const QJsonValue pagina : json.value(QStringLiteral("Pages")).toArray()) {
@@ -167,5 +176,57 @@ TEST_F(ImpressaoNotas, PagesAndLayoutsThatCannotPrint)
         EXPECT_FALSE(impressao.Imprime(nf, LeLayoutNF(), {SaidaNF::Arquivo, arquivo}, erro)) << c.sql;
         EXPECT_TRUE(erro.contains(QString::fromUtf8(c.mensagem))) << erro.toStdString();
         EXPECT_FALSE(QFile::exists(arquivo));
+    }
+}
+
+// The test print of a layout: the made-up invoice through the invoice's own report, every field
+// at its place with the catalogue's text, on the continuous form's paper (the shipped layout
+// reaches 232 mm across, past an A4 sheet).
+TEST_F(ImpressaoNotas, TestPrintOfTheLayout)
+{
+    const QString arquivo = pasta.filePath(QStringLiteral("teste.qpg"));
+    QString erro;
+    QStringList avisos{QStringLiteral("stale")};
+    ASSERT_TRUE(ImprimeTesteLayoutNF(LeLayoutNF(), {SaidaNF::Arquivo, arquivo}, erro, &avisos)) << erro.toStdString();
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('\n')).toStdString();
+    const QJsonObject json = dump(arquivo);
+    const QJsonObject cabecalho = json.value(QStringLiteral("Header")).toObject();
+    EXPECT_NEAR(cabecalho.value(QStringLiteral("PaperWidth")).toDouble(), twips(LarguraFolhaNF), 1);
+    EXPECT_NEAR(cabecalho.value(QStringLiteral("PaperHeight")).toDouble(), twips(AlturaFolhaNF), 1);
+    const auto itens = itensDe(json);
+    const NotaFiscal amostra = NotaAmostraNF(LeLayoutNF());
+    confereLayout(itens, amostra, 0, 0);
+    for (const char *texto : {"Cliente de Exemplo Ltda", "Transportadora Exemplo S.A.", "Serviço de exemplo", "01234-567"})
+        EXPECT_TRUE(procura(itens, QString::fromUtf8(texto))) << texto;
+}
+
+// Stored values that cannot print as they are print in range, each with its reason; only a
+// missing value (PagesAndLayoutsThatCannotPrint) stops the print.
+TEST_F(ImpressaoNotas, OutOfRangeLayoutValuesPrintOnTheSheet)
+{
+    const NotaFiscal nf = nota("0000000100");
+    const QString cliente = nf.Grades().Geral.Linha(QStringLiteral("RazaoSocial"))->Valor.toString();
+    for (const CasoLayoutRuim &c : CasosLayoutRuim()) {
+        SCOPED_TRACE(testing::Message() << "record " << c.codigo << ": " << c.aviso);
+        const auto layout = ComCaso(LeLayoutNF(), c);
+        ImpressaoNF impressao;
+        const QString arquivo = pasta.filePath(QStringLiteral("ruim.qpg"));
+        QFile::remove(arquivo);
+        QString erro;
+        ASSERT_TRUE(impressao.Imprime(nf, layout, {SaidaNF::Arquivo, arquivo}, erro)) << erro.toStdString();
+        const QString avisos = impressao.AvisosLayout().join(QLatin1Char('\n'));
+        if (c.aviso) {
+            EXPECT_TRUE(avisos.contains(QString::fromUtf8(c.aviso))) << avisos.toStdString();
+        }
+        const auto itens = itensDe(dump(arquivo));
+        const ItemImpresso *nome = procura(itens, cliente);
+        ASSERT_TRUE(nome);
+        EXPECT_NEAR(nome->x, twips(c.caixa.left()), 1);
+        EXPECT_NEAR(nome->y, twips(c.caixa.top()), 1);
+        EXPECT_TRUE(procura(itens, QStringLiteral("Montagem")));
+        for (const ItemImpresso &i : itens) {
+            EXPECT_TRUE(i.x >= 0 && i.x <= twips(LarguraFolhaNF) && i.y >= 0 && i.y <= twips(AlturaFolhaNF))
+                << i.texto.toStdString() << " at " << i.x << "," << i.y;
+        }
     }
 }

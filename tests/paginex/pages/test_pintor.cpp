@@ -3,6 +3,7 @@
 #include "paginex/pages/pgxfile.h"
 #include "paginex/pages/pintor.h"
 #include "paginex/platform/utilitarios.h"
+#include "tests/support/ouro_teste.h"
 
 #include <gtest/gtest.h>
 
@@ -58,33 +59,9 @@ void poe(PgxFile &f, const Texto &t)
                  t.texto, false, t.borda, t.estiloBorda, kAzul, qint16(t.larguraBorda), t.fundo, t.angulo, true);
 }
 
-// Pixels whose colour differs by more than a small step from the golden; a missing golden is
-// written (run with PAGINEX_UPDATE_GOLDEN=1 to rewrite them all) and the test then fails so that
-// a new golden is always looked at before it is kept.
 void comparaComOuro(const QImage &imagem, const char *nome)
 {
-    const QString caminho = QStringLiteral(FIXTURES_DIR "/desenho/%1.png").arg(QLatin1String(nome));
-    if (std::getenv("PAGINEX_UPDATE_GOLDEN") || !QFile::exists(caminho)) {
-        QDir().mkpath(QFileInfo(caminho).path());
-        ASSERT_TRUE(imagem.save(caminho));
-        FAIL() << "golden written: " << caminho.toStdString();
-    }
-    const QImage ouro = QImage(caminho).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(ouro.size(), imagem.size()) << nome;
-    const QImage a = imagem.convertToFormat(QImage::Format_RGB32);
-    qint64 diferentes = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb *l1 = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const QRgb *l2 = reinterpret_cast<const QRgb *>(ouro.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const int d = std::max({std::abs(qRed(l1[x]) - qRed(l2[x])), std::abs(qGreen(l1[x]) - qGreen(l2[x])),
-                                    std::abs(qBlue(l1[x]) - qBlue(l2[x]))});
-            if (d > 48)
-                ++diferentes;
-        }
-    }
-    // Anti-aliased glyph edges may move a little between font library versions.
-    EXPECT_LE(diferentes, qint64(a.width()) * a.height() / 200) << nome << ": " << diferentes << " pixels differ";
+    ComparaComOuro(imagem, QStringLiteral(FIXTURES_DIR "/desenho/%1.png").arg(QLatin1String(nome)));
 }
 
 class Desenho : public ::testing::Test {
