@@ -21,21 +21,21 @@ namespace {
 std::atomic<int> geracaoLayout{0};
 
 // The form as designed (the report's lengths in millimetres, the controls' in twips): the
-// continuous form's paper, no margins, a page header band and an
-// item line band; fields are made from the layout at run time.
+// continuous form's paper, no margins, a page header band and an item line band; fields are
+// made from the layout at run time.
 QByteArray formulario()
 {
     return QStringLiteral(R"({"Format": "Paginex report form", "Version": 1, "Name": "rlt_Faturon",
   "Caption": "Nota Fiscal", "Width": %1, "Controls": [
     {"Type": "ReportMain", "Name": "Relatorio", "Properties": {"UserPapelAtual": false, "Pagina": 256,
-     "LarguraPapel": %5, "AlturaPapel": %2, "Regua": true, "Titulo": "Emissão de Nota Fiscal", "PaginaReal": true}},
-    {"Type": "ReportSection", "Name": "Cabecalho", "Top": 0, "Height": %3, "Properties": {"Tipo": 2}},
-    {"Type": "ReportSection", "Name": "Detalhe", "Top": %3, "Height": %4, "Properties": {"Tipo": 4}}]})")
+     "LarguraPapel": %2, "AlturaPapel": %3, "Regua": true, "Titulo": "Emissão de Nota Fiscal", "PaginaReal": true}},
+    {"Type": "ReportSection", "Name": "Cabecalho", "Top": 0, "Height": %4, "Properties": {"Tipo": 2}},
+    {"Type": "ReportSection", "Name": "Detalhe", "Top": %4, "Height": %5, "Properties": {"Tipo": 4}}]})")
         .arg(std::round(LarguraFolhaNF * TwipsPorMmNF))
+        .arg(LarguraFolhaNF)
         .arg(AlturaFolhaNF)
         .arg(CabecalhoProjetoTwipsNF)
         .arg(LinhaItemProjetoTwipsNF)
-        .arg(LarguraFolhaNF)
         .toUtf8();
 }
 
