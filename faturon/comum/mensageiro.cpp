@@ -7,7 +7,7 @@ namespace faturon {
 namespace {
 
 // Headless default: the program without windows (or a test that forgot to install one) still
-// leaves a trace of every message.
+// leaves a trace of every message. Questions get the answer that changes nothing.
 class MensageiroConsole final : public Mensageiro {
 public:
     void erro(const QString &texto, const QString &titulo) override { escreve("erro", texto, titulo); }
@@ -16,6 +16,11 @@ public:
     {
         escreve("pergunta (respondida Não)", texto, titulo);
         return false;
+    }
+    Resposta perguntaCancelavel(const QString &texto, const QString &titulo) override
+    {
+        escreve("pergunta (respondida Cancelar)", texto, titulo);
+        return Resposta::Cancela;
     }
 
 private:

@@ -17,6 +17,13 @@ public:
     virtual void informacao(const QString &texto, const QString &titulo = {}) = 0;
     // Question icon, Yes/No buttons; true for Yes.
     virtual bool pergunta(const QString &texto, const QString &titulo = {}) = 0;
+
+    enum class Resposta { Sim, Nao, Cancela };
+    // Question icon, Yes/No/Cancel buttons. By default the Yes/No question (never Cancel).
+    virtual Resposta perguntaCancelavel(const QString &texto, const QString &titulo = {})
+    {
+        return pergunta(texto, titulo) ? Resposta::Sim : Resposta::Nao;
+    }
 };
 
 // The implementation in use. Until one is installed, messages go to the standard error stream

@@ -457,35 +457,39 @@ void ctk_Grade::RaiseChange(int linha)
 
 // ---- GradeParaRegistro
 
+void GravaValorCampo(RegistroEdicao &registro, const QString &nome, int tipo, const rt::Variant &valor)
+{
+    switch (tipo) {
+    case TipoBoolean:
+        if (valor.type() == rt::Variant::Boolean)
+            registro.Define(nome, valor);
+        break;
+    case TipoLong:
+        if (registro.AutoNumero(nome))
+            break;
+        [[fallthrough]];
+    case TipoByte: case TipoInteger: case TipoCurrency: case TipoSingle: case TipoDouble:
+    case TipoBigInt: case TipoNumeric: case TipoDecimal: case TipoFloat:
+        registro.Define(nome, valor.isNumeric() && !valor.isEmpty() ? valor : rt::Variant::null());
+        break;
+    case TipoBinary: case TipoLongBinary: case TipoVarBinary:
+        break;
+    case TipoText: case TipoMemo: case TipoGUID: case TipoChar:
+        if (valor.type() == rt::Variant::String && valor.rawString().isEmpty() && !registro.PermiteVazio(nome))
+            registro.Define(nome, rt::Variant::null());
+        else
+            registro.Define(nome, valor);
+        break;
+    default:
+        registro.Define(nome, valor);
+    }
+}
+
 void GradeParaRegistro(const ctk_GradeB &grade, RegistroEdicao &registro)
 {
     for (const LinhaGradeB &l : grade.Linhas()) {
-        if (l.Desconectado || !registro.TemCampo(l.Nome))
-            continue;
-        switch (l.Tipo) {
-        case TipoBoolean:
-            if (l.Valor.type() == rt::Variant::Boolean)
-                registro.Define(l.Nome, l.Valor);
-            break;
-        case TipoLong:
-            if (registro.AutoNumero(l.Nome))
-                break;
-            [[fallthrough]];
-        case TipoByte: case TipoInteger: case TipoCurrency: case TipoSingle: case TipoDouble:
-        case TipoBigInt: case TipoNumeric: case TipoDecimal: case TipoFloat:
-            registro.Define(l.Nome, l.Valor.isNumeric() && !l.Valor.isEmpty() ? l.Valor : rt::Variant::null());
-            break;
-        case TipoBinary: case TipoLongBinary: case TipoVarBinary:
-            break;
-        case TipoText: case TipoMemo: case TipoGUID: case TipoChar:
-            if (l.Valor.type() == rt::Variant::String && l.Valor.rawString().isEmpty() && !registro.PermiteVazio(l.Nome))
-                registro.Define(l.Nome, rt::Variant::null());
-            else
-                registro.Define(l.Nome, l.Valor);
-            break;
-        default:
-            registro.Define(l.Nome, l.Valor);
-        }
+        if (!l.Desconectado && registro.TemCampo(l.Nome))
+            GravaValorCampo(registro, l.Nome, l.Tipo, l.Valor);
     }
 }
 

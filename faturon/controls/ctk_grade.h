@@ -238,11 +238,14 @@ public:
     virtual void Define(const QString &nome, const rt::Variant &valor) = 0;
 };
 
+// Writes an edited value into the field `nome` of the record by the value's type code: binary
+// types are skipped; Boolean only when the value is a Boolean; a 32-bit integer not into an
+// automatic number; numeric types as given when numeric, else Null; an empty text becomes Null
+// where the field refuses empty text; other types as they are.
+void GravaValorCampo(RegistroEdicao &registro, const QString &nome, int tipo, const rt::Variant &valor);
+
 // Copies every row of the grid into the field of the record named by the row's Nome, by the
-// row's type: disconnected rows, rows without a field and binary types are skipped; Boolean
-// only when the value is a Boolean; a 32-bit integer not into an automatic number; numeric
-// types as given when numeric, else Null; an empty text becomes Null where the field refuses
-// empty text; other types as they are.
+// row's type (GravaValorCampo); disconnected rows and rows without a field are skipped.
 void GradeParaRegistro(const ctk_GradeB &grade, RegistroEdicao &registro);
 
 } // namespace faturon

@@ -39,6 +39,15 @@ bool MensageiroJanelas::pergunta(const QString &texto, const QString &titulo)
     return mostra(QMessageBox::Question, texto, titulo, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+Mensageiro::Resposta MensageiroJanelas::perguntaCancelavel(const QString &texto, const QString &titulo)
+{
+    switch (mostra(QMessageBox::Question, texto, titulo, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return Resposta::Sim;
+    case QMessageBox::No: return Resposta::Nao;
+    default: return Resposta::Cancela;
+    }
+}
+
 bool CarregaTraducoesQt()
 {
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);

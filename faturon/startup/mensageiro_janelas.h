@@ -10,6 +10,7 @@ public:
     void erro(const QString &texto, const QString &titulo = {}) override;
     void informacao(const QString &texto, const QString &titulo = {}) override;
     bool pergunta(const QString &texto, const QString &titulo = {}) override;
+    Resposta perguntaCancelavel(const QString &texto, const QString &titulo = {}) override;
 };
 
 // Qt's own texts (Yes/No buttons, the file chooser, dates) in Brazilian Portuguese: installs
