@@ -24,7 +24,7 @@ QString CriterioBusca(const QString &expressao, int tipoBusca, const QString &te
 void ListaRegistros::Add(const QString &Nome, const QString &Descricao, int Tipo, int Tamanho, int Largura,
                          int Alinhamento, const QString &Formato, int Ordenacao)
 {
-    m_colunas.push_back({Nome, Descricao, Tipo, Tamanho, Largura, Alinhamento, Formato, Ordenacao});
+    m_colunas.push_back({Nome, Descricao, Tipo, Tamanho, Largura, Alinhamento, Formato, Ordenacao, {}});
 }
 
 void ListaRegistros::Clear()

@@ -30,6 +30,9 @@ struct ColunaLista {
     int Alinhamento = AlinhaEsquerda;
     QString Formato;
     int Ordenacao = 1;       // 1 ascending, 2 descending, 3 or more: not sortable
+    // A column the recordset does not hold: its value computed from the row being shown (read
+    // only for the rows the view shows).
+    std::function<rt::Variant(const dao::Recordset &linha)> Calculada;
 };
 
 enum TipoBusca : int { ComecaCom = 0, Contem = 1, TerminaCom = 2 };

@@ -58,10 +58,11 @@ void ModeloLista::carregaBloco(int inicio) const
         rs.SetAbsolutePosition(inicio);
         for (int r = 0; r < Bloco && !rs.Eof(); ++r, rs.MoveNext()) {
             for (size_t c = 0; c < n; ++c) {
-                if (campos[c] < 0)
+                const ColunaLista &coluna = m_lista.Colunas()[c];
+                if (campos[c] < 0 && !coluna.Calculada)
                     continue;
-                const rt::Variant v = rs.Value(campos[c]);
-                const QString &formato = m_lista.Colunas()[c].Formato;
+                const rt::Variant v = campos[c] >= 0 ? rs.Value(campos[c]) : coluna.Calculada(rs);
+                const QString &formato = coluna.Formato;
                 const bool vazio = v.isNull() || v.isEmpty();
                 m_bloco[size_t(r) * n + c] = formato.isEmpty() || vazio ? TextoDoValor(v) : rt::Format(v, formato);
             }

@@ -11,6 +11,7 @@
 #include "faturon/controls/campos.h"
 #include "faturon/controls/frm_listapesquisa.h"
 #include "faturon/controls/unboundgrid_qt.h"
+#include "faturon/orders/frm_consulta.h"
 #include "faturon/startup/espera.h"
 #include "faturon/startup/frm_configuracao.h"
 #include "faturon/startup/frm_msg.h"
@@ -317,10 +318,11 @@ void frm_Pedido::criaMenus()
         grava();
     });
     opr->addSeparator();
-    // The catalogue windows of these entries are not part of the program yet.
+    // The customer and carrier windows are not part of the program yet.
     mnu_Clientes = opr->addAction(QStringLiteral("Cadastro de &Clientes..."));
     mnu_Transportadoras = opr->addAction(QStringLiteral("Cadastro de &Transportadoras..."));
     mnu_Consulta = opr->addAction(QStringLiteral("Co&nsulta de Pedidos..."));
+    connect(mnu_Consulta, &QAction::triggered, this, &frm_Pedido::consulta);
     opr->addSeparator();
     mnu_ImpostosServicos = opr->addAction(QStringLiteral("Incluir &Impostos de Serviços no Total"));
     mnu_ImpostosServicos->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -346,7 +348,7 @@ void frm_Pedido::criaMenus()
     cad->addSeparator();
     mnu_Sobre = cad->addAction(QStringLiteral("Sobre o &Sistema..."));
     connect(mnu_Sobre, &QAction::triggered, this, [this] { frm_About(this).exec(); });
-    for (QAction *a : {mnu_Clientes, mnu_Transportadoras, mnu_Consulta, mnu_Condicoes, mnu_SituacaoTributaria,
+    for (QAction *a : {mnu_Clientes, mnu_Transportadoras, mnu_Condicoes, mnu_SituacaoTributaria,
                        mnu_NotaFiscal, mnu_Aliquotas, mnu_CFOP})
         a->setEnabled(false);
 }
@@ -591,6 +593,16 @@ void frm_Pedido::bancoDeDados()
     // it starts from the event loop, and the window takes no more commands meanwhile.
     setEnabled(false);
     QTimer::singleShot(0, qApp, reinicia);
+}
+
+void frm_Pedido::consulta()
+{
+    // One query window: a second choice brings it forward.
+    if (!m_consulta)
+        m_consulta = new frm_Consulta(this, impressao, [this] { return mnu_ImpostosServicos->isChecked(); });
+    m_consulta->show();
+    m_consulta->raise();
+    m_consulta->activateWindow();
 }
 
 void frm_Pedido::keyPressEvent(QKeyEvent *event)

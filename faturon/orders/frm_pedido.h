@@ -9,6 +9,7 @@
 #include "faturon/orders/tabelaspedido.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -27,6 +28,7 @@ class QToolButton;
 namespace faturon {
 
 class GradeTabela;
+class frm_Consulta;
 class UnBoundGridModel;
 
 class frm_Pedido : public QMainWindow {
@@ -91,6 +93,7 @@ private:
     void novo();
     void grava();
     void bancoDeDados();
+    void consulta();
     void encerra();
 
     ModeloPedido m_modelo;
@@ -99,6 +102,7 @@ private:
     GravacaoPedido m_gravacao;
     UnBoundGridModel *m_itens = nullptr, *m_servicos = nullptr;
     GradeTabela *m_gradeItens = nullptr, *m_gradeServicos = nullptr;
+    QPointer<frm_Consulta> m_consulta;
     bool m_mostrando = false;   // the boxes are being filled from the model, not typed
     bool m_semPergunta = false;
     bool m_encerrado = false;

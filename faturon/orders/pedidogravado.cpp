@@ -69,4 +69,24 @@ void ServicoGravado(DocumentoPedido &pedido, const ColunaGravada &linha)
     pedido.Servicos.Insere(std::move(g));
 }
 
+TotaisPedido TotaisGravados(std::int32_t codigo, const ColunaGravada &estoque, bool impostosServicos)
+{
+    DocumentoPedido pedido;
+    CabecalhoGravado(pedido, estoque);
+    pedido.ImpostosServicosNoTotal = impostosServicos;
+    const auto le = [&](const char *tabela, void (*adiciona)(DocumentoPedido &, const ColunaGravada &)) {
+        dao::Recordset rs = dbEstoque.OpenRecordset(
+            QStringLiteral("SELECT * FROM %1 WHERE Estoque=%2 ORDER BY Item").arg(QLatin1String(tabela)).arg(codigo),
+            dao::dbOpenSnapshot, dao::dbReadOnly);
+        for (; !rs.Eof(); rs.MoveNext())
+            adiciona(pedido, [&](const char *c) {
+                const QString nome = QString::fromLatin1(c);
+                return rs.FieldIndex(nome) < 0 ? rt::Variant::null() : rs.Value(nome);
+            });
+    };
+    le("ItensEstoque", ItemGravado);
+    le("ItensServicos", ServicoGravado);
+    return CalculaTotais(pedido);
+}
+
 } // namespace faturon

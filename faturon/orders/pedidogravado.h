@@ -5,6 +5,7 @@
 // the stored order (the JSON of `order show`, the order document).
 
 #include "faturon/orders/pedido.h"
+#include "faturon/orders/totais.h"
 
 #include <functional>
 #include <optional>
@@ -25,5 +26,10 @@ void CabecalhoGravado(DocumentoPedido &pedido, const ColunaGravada &estoque);
 void ItemGravado(DocumentoPedido &pedido, const ColunaGravada &linha);
 // Appends an ItensServicos row as a service line.
 void ServicoGravado(DocumentoPedido &pedido, const ColunaGravada &linha);
+
+// The totals of stored order `codigo` (Estoque.Codigo): the header read through `estoque` (its
+// Estoque row), the lines from the stock database, each line once. Raises rt::Error when the
+// lines cannot be read.
+TotaisPedido TotaisGravados(std::int32_t codigo, const ColunaGravada &estoque, bool impostosServicos);
 
 } // namespace faturon

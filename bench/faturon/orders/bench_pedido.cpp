@@ -4,112 +4,31 @@
 // Prints ms per step. Usage: bench_pedido [DIR], DIR a suite written by
 // `faturon --make-demo DIR --size large`; without it a large suite is written to a temporary
 // folder first (which takes a while).
-#include "faturon/comum/bases.h"
 #include "faturon/comum/configuracao.h"
-#include "faturon/comum/pastaprograma.h"
 #include "faturon/controls/campos.h"
-#include "faturon/demo/demo.h"
 #include "faturon/orders/frm_pedido.h"
-#include "faturon/startup/espera.h"
-#include "faturon/startup/principal.h"
 
-#include <QApplication>
-#include <QDir>
+#include "suite_grande.h"
+
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest/QTest>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <vector>
-
 using namespace faturon;
-using Relogio = std::chrono::steady_clock;
-
-namespace {
-
-double ms(Relogio::time_point a, Relogio::time_point b)
-{
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-// The start-up's lines (upgrade steps, problems) go to stderr.
-class SuperficieErros final : public Superficie {
-public:
-    void linha(const QString &texto) override { std::fprintf(stderr, "%s\n", qPrintable(texto)); }
-};
-
-// The start-up without windows over the suite in `pasta`, its store of paths in `loja`.
-class Anfitriao final : public AnfitriaoInicio {
-public:
-    Anfitriao(QString pasta, QString loja) : m_pasta(std::move(pasta)), m_loja(std::move(loja)) {}
-    Superficie &superficie() override { return m_superficie; }
-    void executaConfiguracao() override {}
-    void abrePedido() override {}
-    QString pastaPrograma() override { return m_pasta; }
-    QString arquivoSuite() override { return m_loja; }
-
-private:
-    SuperficieErros m_superficie;
-    QString m_pasta, m_loja;
-};
-
-struct Serie {
-    std::vector<double> v;
-    void mostra(const char *passo, double alvo) const
-    {
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        std::printf("%-46s median %8.2f ms  max %8.2f ms  (%zu runs; aim < %g ms)\n", passo, s[s.size() / 2], s.back(),
-                    s.size(), alvo);
-    }
-};
-
-bool inicia(Anfitriao &anfitriao)
-{
-    Progresso progresso(anfitriao.superficie());
-    return PassagemInicio(anfitriao, progresso);
-}
-
-} // namespace
+using namespace bench;
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir temporaria;
-    QString pasta = app.arguments().value(1);
-    if (pasta.isEmpty()) {
-        pasta = temporaria.filePath(QStringLiteral("suite"));
-        std::printf("writing a large demo suite to %s...\n", qPrintable(pasta));
-        std::fflush(stdout);
-        ConfiguracaoDemo c;
-        QString erro;
-        if (!EscreveSuiteDemo(pasta, OpcoesDemo::doTamanho(TamanhoDemo::Grande), c, erro)) {
-            std::fprintf(stderr, "%s\n", qPrintable(erro));
-            return 1;
-        }
-        CopiaDadosEnviados(pasta, PastaDados());
-    }
-    pasta = QDir(pasta).absolutePath() + QLatin1Char('/');
-    const QString loja = temporaria.filePath(QStringLiteral("loja.ini"));
-    if (!GravaLojaSuiteDemo(ConfiguracaoSuiteDemo(pasta), loja)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(loja));
+    SuiteGrande suite(app.arguments().value(1));
+    if (!suite.Valida())
         return 1;
-    }
-    dao::Engine motor(temporaria.filePath(QStringLiteral("workspace.db")));
-    DefineMotorBases(&motor);
-    DefineEspera([](double) {});
-    Anfitriao anfitriao(pasta, loja);
 
     // The first start upgrades a suite that was just written; the later ones find it current.
     auto a = Relogio::now();
-    if (!inicia(anfitriao)) {
-        std::fprintf(stderr, "the start-up pass failed on %s\n", qPrintable(pasta));
+    if (!suite.Inicia())
         return 1;
-    }
     std::printf("%-46s %8.2f ms\n", "first start-up pass (may upgrade the suite)", ms(a, Relogio::now()));
     std::vector<QString> codigos;
     {
@@ -125,7 +44,7 @@ int main(int argc, char **argv)
     Serie passagem, janela, mostra, pronto, produto, digitacao;
     for (int volta = 0; volta < 5; ++volta) {
         a = Relogio::now();
-        if (!inicia(anfitriao))
+        if (!suite.Inicia())
             return 1;
         const auto b = Relogio::now();
         auto *pedido = new frm_Pedido;
@@ -175,7 +94,5 @@ int main(int argc, char **argv)
     pronto.mostra("start to the order window ready", 300);
     produto.mostra("product code typed until its line is filled", 10);
     digitacao.mostra("  of which the code's keys before Enter", 10);
-    DefineEspera({});
-    DefineMotorBases(nullptr);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "faturon/comum/bases.h"
 #include "faturon/comum/configuracao.h"
 #include "faturon/orders/catalogo_dao.h"
+#include "faturon/orders/gravacaopedido.h"
 #include "faturon/orders/pedido.h"
 #include "faturon/upgrade/atualizacao.h"
 
@@ -57,6 +58,35 @@ protected:
         p.Vendedor = rt::Variant(1);
         p.Condicao = rt::Variant(condicao);
         return p;
+    }
+
+    // Posts an order of the demo issued on `emissao` with these products (code, quantity) and
+    // services (quantity, unit price), answering Yes.
+    faturon::ResultadoGravacao postaPedido(faturon::TipoPedido tipo, const char *documento, const QDate &emissao,
+                                           std::initializer_list<std::pair<const char *, const char *>> itens,
+                                           std::initializer_list<std::pair<const char *, const char *>> servicos = {},
+                                           const char *desconto = "0")
+    {
+        using namespace faturon;
+        DocumentoPedido p = pedidoDemo(tipo, documento);
+        p.Desconto = rt::Variant(desconto);
+        for (const auto &[produto, qtde] : itens) {
+            const int r = p.Itens.Rows();
+            EXPECT_EQ(p.AlteraItem(r, ItemCodigo, rt::Variant(produto)), ResultadoRegra::Aceito);
+            EXPECT_EQ(p.AlteraItem(r, ItemQtde, rt::Variant(qtde)), ResultadoRegra::Aceito);
+        }
+        for (const auto &[qtde, unitario] : servicos) {
+            const int r = p.Servicos.Rows();
+            EXPECT_EQ(p.AlteraServico(r, ServicoQtde, rt::Variant(qtde)), ResultadoRegra::Aceito);
+            EXPECT_EQ(p.AlteraServico(r, ServicoDescricao, rt::Variant("Montagem")), ResultadoRegra::Aceito);
+            EXPECT_EQ(p.AlteraServico(r, ServicoValorUnitario, rt::Variant(unitario)), ResultadoRegra::Aceito);
+        }
+        GravacaoPedido gravacao;
+        gravacao.Confirma = [](const QString &, bool) { return true; };
+        gravacao.DataEmissao = emissao;
+        const ResultadoGravacao r = gravacao.Grava(p);
+        EXPECT_EQ(r.estado, ResultadoGravacao::Gravado) << r.Mensagem.toStdString();
+        return r;
     }
 
     std::unique_ptr<faturon::CatalogoProdutosDao> catalogo;

@@ -256,10 +256,11 @@ TEST_F(JanelaPedido, NovoEFecharPerguntamComPedidoEmAndamento)
     // The menus carry every entry; those whose windows are still missing are disabled.
     EXPECT_EQ(janela->mnu_Gravar->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(janela->mnu_ImpostosServicos->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
-    for (QAction *a : {janela->mnu_Clientes, janela->mnu_Transportadoras, janela->mnu_Consulta, janela->mnu_Condicoes,
+    for (QAction *a : {janela->mnu_Clientes, janela->mnu_Transportadoras, janela->mnu_Condicoes,
                        janela->mnu_SituacaoTributaria, janela->mnu_NotaFiscal, janela->mnu_Aliquotas, janela->mnu_CFOP})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    for (QAction *a : {janela->mnu_Novo, janela->mnu_Gravar, janela->mnu_BancoDados, janela->mnu_Sobre, janela->mnu_Sair})
+    for (QAction *a : {janela->mnu_Novo, janela->mnu_Gravar, janela->mnu_Consulta, janela->mnu_BancoDados, janela->mnu_Sobre,
+                       janela->mnu_Sair})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
 }
 
