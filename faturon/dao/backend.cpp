@@ -183,6 +183,11 @@ void Conexao::lanca(const DaoError &e) const { m_erros.lanca(e); }
 
 void Conexao::lanca(int numero, const QString &argumento) const { m_erros.lanca(numero, argumento); }
 
+QString Dialeto::ddlTabela(const QString &tabelaQualificada, const QStringList &colunas) const
+{
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(tabelaQualificada, colunas.join(QStringLiteral(", ")));
+}
+
 // ---- quoting ------------------------------------------------------------------------------------
 
 QString citaNome(const QString &nome)

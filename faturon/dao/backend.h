@@ -2,8 +2,8 @@
 // The storage backend of the data-access layer (not part of the API). The layer talks to its
 // store only through Conexao: statements, the schemas of the open databases, what it can read
 // of a stored table, and the dialect hooks for whatever in SQL differs from one store to the
-// next. A backend is one implementation of Conexao and Instrucao (sqlitebackend.cpp); nothing
-// else in the layer knows which store it runs on.
+// next. A backend is one implementation of Conexao and Instrucao (sqlitebackend.cpp for files,
+// pgbackend.cpp for a server); nothing else in the layer knows which store it runs on.
 
 #include "runtime/variant.h"
 
@@ -154,6 +154,9 @@ public:
     virtual QString identidadeDaLinha() const = 0;
     // The field type and size of a declared column type.
     virtual void tipoJetDe(const QString &declarado, int *tipoJet, int *tamanho) const = 0;
+    // What follows the SELECT that reads a row before it is rewritten, so that no one else
+    // changes it until the transaction ends (empty where a write locks the whole store).
+    virtual QString bloqueioParaGravar() const { return {}; }
     // An INSERT or UPDATE that leaves out the rows that would break a unique index.
     virtual QString ignorandoDuplicatas(const QString &sql) const = 0;
     // A query giving the next automatic number of field `f` of table `t` (one row and column;
@@ -163,6 +166,8 @@ public:
     // Schema statements. The layer's own rules live in the store (triggers or their like), so
     // that they hold for every write, by recordset or by SQL.
     virtual QString ddlCatalogo(const QString &esquema) const = 0;
+    // CREATE TABLE with the given column definitions (and whatever hidden columns the store needs).
+    virtual QString ddlTabela(const QString &tabelaQualificada, const QStringList &colunas) const;
     virtual QString ddlColuna(const InfoCampo &c, bool chaveDaLinha) const = 0;
     virtual QString ddlIndice(const QString &esquema, const QString &nome, const QString &tabela,
                               const QStringList &colunas, bool unico) const = 0;

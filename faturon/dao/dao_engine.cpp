@@ -3,6 +3,7 @@
 #include "faturon/dao/dao_p.h"
 #include "faturon/dao/dao_recordset_p.h"
 #include "faturon/dao/jetsql.h"
+#include "faturon/dao/pgbackend_p.h"
 #include "faturon/dao/sqlitebackend_p.h"
 
 #include <QDir>
@@ -73,6 +74,21 @@ void DatabaseImpl::fecha()
     });
 }
 
+Conexao &EstadoMotor::conexaoPara(const QString &destino)
+{
+    if (con && destino == servidor)
+        return *con;
+    std::erase_if(bases, [](const std::weak_ptr<DatabaseImpl> &w) { return w.expired(); });
+    if (!bases.empty() || nivel > 0)
+        erros.lanca(ErrOperacaoInvalida);
+    // The old connection goes before the new one opens: a file's workspace stays single-user.
+    con.reset();
+    servidor.clear();
+    con = destino.isEmpty() ? criaConexaoSqlite(workspace, erros) : criaConexaoPg(destino, erros);
+    servidor = destino;
+    return *con;
+}
+
 } // namespace detail
 
 // ---- Engine -------------------------------------------------------------------------------------
@@ -80,7 +96,8 @@ void DatabaseImpl::fecha()
 Engine::Engine(const QString &arquivoWorkspace) : d(std::make_unique<EngineImpl>())
 {
     d->estado = std::make_shared<EstadoMotor>();
-    d->estado->con = criaConexaoSqlite(arquivoWorkspace.isEmpty() ? workspacePadrao() : arquivoWorkspace, d->estado->erros);
+    d->estado->workspace = arquivoWorkspace.isEmpty() ? workspacePadrao() : arquivoWorkspace;
+    d->estado->con = criaConexaoSqlite(d->estado->workspace, d->estado->erros);
 }
 
 Engine::~Engine()
@@ -102,6 +119,9 @@ Database Engine::OpenDatabase(const QString &caminho, bool exclusivo, bool somen
 {
     Q_UNUSED(exclusivo); // other programs of the suite share the files; locking is per write
     EstadoMotor &e = *d->estado;
+    if (ehEnderecoServidor(caminho))
+        return abreNoServidor(caminho, somenteLeitura, false);
+    e.conexaoPara({});
     const QFileInfo fi(caminho);
     if (caminho.trimmed().isEmpty())
         e.erros.lanca(ErrCaminhoInvalido, caminho);
@@ -130,6 +150,9 @@ Database Engine::OpenDatabase(const QString &caminho, bool exclusivo, bool somen
 Database Engine::CreateDatabase(const QString &caminho)
 {
     EstadoMotor &e = *d->estado;
+    if (ehEnderecoServidor(caminho))
+        return abreNoServidor(caminho, false, true);
+    e.conexaoPara({});
     const QFileInfo fi(caminho);
     if (caminho.trimmed().isEmpty() || !fi.absoluteDir().exists())
         e.erros.lanca(ErrCaminhoInvalido, caminho);
@@ -143,6 +166,27 @@ Database Engine::CreateDatabase(const QString &caminho)
     e.bases.push_back(db);
     db->garanteCatalogo();
     db->caminho = QFileInfo(db->caminho).canonicalFilePath();
+    return Database(db);
+}
+
+Database Engine::abreNoServidor(const QString &uri, bool somenteLeitura, bool criar)
+{
+    EstadoMotor &e = *d->estado;
+    const EnderecoServidor end = analisaEndereco(uri, e.erros);
+    Conexao &con = e.conexaoPara(end.conexao);
+    const QString nome = end.conexao + (end.conexao.contains(u'?') ? u'&' : u'?') + QStringLiteral("schema=") + end.esquema;
+    for (const auto &w : std::vector<std::weak_ptr<DatabaseImpl>>(e.bases))
+        if (auto db = w.lock(); db && db->esquema == end.esquema)
+            db->fecha();
+    auto db = std::make_shared<DatabaseImpl>();
+    db->motor = d->estado;
+    db->caminho = nome;
+    db->esquema = end.esquema;
+    db->somenteLeitura = somenteLeitura;
+    con.anexa(nome, end.esquema, somenteLeitura, criar);
+    e.bases.push_back(db);
+    if (criar)
+        db->garanteCatalogo();
     return Database(db);
 }
 

@@ -39,8 +39,13 @@ public:
     // Opens a database file (shared, read-write unless somenteLeitura). Opening a file that is
     // already open closes the earlier handle first. Errors: 3024 missing file, 3044 a folder or
     // bad path, 3049 not a database, 3051 no permission, 3260 locked.
+    // A database on a server is named "postgresql://host/database?schema=name" (its password,
+    // when it needs one, in ~/.pgpass or the service file): the schema is the database, and
+    // every database of one engine lives on the same server database. 3024 when the schema
+    // does not exist, 3043 when the server cannot be reached, 3219 when the engine has
+    // databases open on another store.
     Database OpenDatabase(const QString &caminho, bool exclusivo = false, bool somenteLeitura = false);
-    // Creates a new, empty database file (3204 when it exists) and opens it.
+    // Creates a new, empty database file or server schema (3204 when it exists) and opens it.
     Database CreateDatabase(const QString &caminho);
     std::vector<Database> Databases() const;
 
@@ -60,6 +65,7 @@ public:
     detail::EngineImpl &impl() const { return *d; }
 
 private:
+    Database abreNoServidor(const QString &uri, bool somenteLeitura, bool criar);
     std::unique_ptr<detail::EngineImpl> d;
 };
 

@@ -126,6 +126,12 @@ struct InfoRelacao {
 struct EstadoMotor {
     ErrosMotor erros;                   // declared first: the connection records into it
     std::unique_ptr<Conexao> con;
+    QString workspace;                  // the file the connection to files is opened on
+    QString servidor;                   // the server the connection is on; empty for files
+    // The connection for a database on `servidor` (empty: a file): the engine's own, or a new
+    // one while no database is open and no transaction runs; 3219 when the engine is busy on
+    // another store.
+    Conexao &conexaoPara(const QString &servidor);
     int nivel = 0;
     int proximoEsquema = 1;
     std::vector<std::weak_ptr<DatabaseImpl>> bases;

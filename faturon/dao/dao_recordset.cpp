@@ -298,7 +298,7 @@ bool RecordsetImpl::carregaChaves()
     QStringList ids;
     for (int i = 0; i < m_ocultas; ++i)
         ids << citaNome(QStringLiteral("__id%1").arg(i));
-    const QString sobre = QStringLiteral(" FROM (") + m_sql + u')';
+    const QString sobre = QStringLiteral(" FROM (") + m_sql + QStringLiteral(") AS dao_consulta");
     {
         // The outer select neither sorts, groups nor joins: the rows keep the query's order.
         Comando c = m_db->con().preparaAvulso(QStringLiteral("SELECT ") + ids.join(u',') + sobre);
@@ -773,7 +773,7 @@ bool RecordsetImpl::criterioNaLinha(Comando &c, const LinhaRef &l) const
 // parameters become the query's columns, its literals stay bound values.
 void RecordsetImpl::buscaNaBase(std::unordered_set<std::string> &achadas)
 {
-    const QString sobre = QStringLiteral(" FROM (") + m_sql + u')';
+    const QString sobre = QStringLiteral(" FROM (") + m_sql + QStringLiteral(") AS dao_consulta");
     if (m_nomesExternos.isEmpty()) {
         // The names the store gives the columns outside the query (duplicates made unique).
         Comando c = m_db->con().preparaAvulso(QStringLiteral("SELECT *") + sobre);
@@ -1025,7 +1025,8 @@ void RecordsetImpl::regrava()
                 for (int i : base.colunas)
                     cols << citaNome(m_cols[size_t(i)].coluna);
                 Comando r = m_db->con().prepara(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
-                                                    .arg(cols.join(u','), tabela, m_db->con().identidadeDaLinha()));
+                                                    .arg(cols.join(u','), tabela, m_db->con().identidadeDaLinha())
+                                                + m_db->con().bloqueioParaGravar());
                 r.ligaInteiro(1, identidade);
                 if (!r.passo())
                     lanca(ErrRegistroExcluido);

@@ -241,7 +241,7 @@ void DatabaseImpl::criaTabela(TableDefData &td)
             temChaveDaLinha = temChaveDaLinha || chave;
             defs << con().ddlColuna(c, chave);
         }
-        con().executa(QStringLiteral("CREATE TABLE %1 (%2)").arg(qualifica(td.nome), defs.join(QStringLiteral(", "))));
+        con().executa(con().ddlTabela(qualifica(td.nome), defs));
         for (const InfoCampo &c : campos)
             gravaCatalogo(con(), esquema, td.nome, c);
         for (const Index &ix : td.indices)

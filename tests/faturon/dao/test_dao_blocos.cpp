@@ -5,13 +5,14 @@
 
 using namespace faturon::dao;
 using faturon::dao::teste::BancoTeste;
+using faturon::dao::teste::NasDuasBases;
 using faturon::dao::teste::erroDe;
 
 namespace {
 
 constexpr int Linhas = 1000;
 
-class Blocos : public BancoTeste {
+class Blocos : public NasDuasBases<BancoTeste> {
 protected:
     void SetUp() override
     {
@@ -36,7 +37,7 @@ protected:
     Database db;
 };
 
-TEST_F(Blocos, MovesCrossEveryBlockBothWays)
+TEST_P(Blocos, MovesCrossEveryBlockBothWays)
 {
     Recordset rs = abre();
     EXPECT_EQ(rs.RecordCount(), Linhas);
@@ -62,7 +63,7 @@ TEST_F(Blocos, MovesCrossEveryBlockBothWays)
     EXPECT_EQ(erroDe([&] { rs.SetAbsolutePosition(Linhas); }), ErrSemRegistroCorrente);
 }
 
-TEST_F(Blocos, BookmarksReachRowsWhoseBlocksWereDropped)
+TEST_P(Blocos, BookmarksReachRowsWhoseBlocksWereDropped)
 {
     Recordset rs = abre();
     rs.Move(5);
@@ -79,7 +80,7 @@ TEST_F(Blocos, BookmarksReachRowsWhoseBlocksWereDropped)
     EXPECT_EQ(erroDe([&] { rs.SetBookmark(Linhas); }), 3159);
 }
 
-TEST_F(Blocos, EditAndAddNewInLaterBlocksStay)
+TEST_P(Blocos, EditAndAddNewInLaterBlocksStay)
 {
     Recordset rs = abre();
     rs.SetAbsolutePosition(700);
@@ -115,7 +116,7 @@ TEST_F(Blocos, EditAndAddNewInLaterBlocksStay)
     EXPECT_EQ(fresco.Value(0).toString(), QStringLiteral("Último"));
 }
 
-TEST_F(Blocos, DeletedRowsAreSkippedAcrossBlocks)
+TEST_P(Blocos, DeletedRowsAreSkippedAcrossBlocks)
 {
     Recordset rs = abre();
     rs.SetAbsolutePosition(64);                // first row of the second block
@@ -141,7 +142,7 @@ TEST_F(Blocos, DeletedRowsAreSkippedAcrossBlocks)
     EXPECT_TRUE(rs.NoMatch());
 }
 
-TEST_F(Blocos, FindSearchesStoredAddedAndEditedRows)
+TEST_P(Blocos, FindSearchesStoredAddedAndEditedRows)
 {
     Recordset rs = abre();
     rs.FindFirst(QStringLiteral("Descricao LIKE '*0003*'"));
@@ -175,7 +176,7 @@ TEST_F(Blocos, FindSearchesStoredAddedAndEditedRows)
 
 // A join whose two tables share a column name: rows by both identities, the criterion naming
 // the columns as the recordset does.
-TEST_F(Blocos, JoinOverBlocksFindsByQualifiedNames)
+TEST_P(Blocos, JoinOverBlocksFindsByQualifiedNames)
 {
     Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Produtos INNER JOIN Empresas ON Produtos.Empresa = Empresas.Empresa "
                                                    "ORDER BY Produtos.Codigo"),
@@ -197,12 +198,12 @@ TEST_F(Blocos, JoinOverBlocksFindsByQualifiedNames)
 
 // Rows not yet read are read as they are when the cursor reaches them; a row deleted by another
 // program is still there to move over, and reading it raises.
-TEST_F(Blocos, RowsChangedElsewhereAreReadWhenReached)
+TEST_P(Blocos, RowsChangedElsewhereAreReadWhenReached)
 {
     Recordset rs = abre();
     {
         Engine outro(arquivo(QStringLiteral("outro-workspace.db")));
-        Database alheio = outro.OpenDatabase(arquivo(QStringLiteral("estoque.db")));
+        Database alheio = outro.OpenDatabase(banco(QStringLiteral("estoque.db")));
         alheio.Execute(QStringLiteral("UPDATE Produtos SET Descricao = 'Mudou' WHERE Codigo = 10"), dbFailOnError);
         alheio.Execute(QStringLiteral("DELETE FROM Produtos WHERE Codigo = 20"), dbFailOnError);
     }
@@ -218,5 +219,7 @@ TEST_F(Blocos, RowsChangedElsewhereAreReadWhenReached)
     rs.FindFirst(QStringLiteral("Codigo = 20"));
     EXPECT_TRUE(rs.NoMatch());
 }
+
+INSTANTIATE_TEST_SUITE_P(Armazens, Blocos, faturon::teste::TodosArmazens, faturon::teste::nomeArmazem);
 
 } // namespace

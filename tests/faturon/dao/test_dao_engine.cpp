@@ -10,6 +10,7 @@
 
 using namespace faturon::dao;
 using faturon::dao::teste::BancoTeste;
+using faturon::dao::teste::NasDuasBases;
 using faturon::dao::teste::erroDe;
 
 namespace {
@@ -36,6 +37,8 @@ protected:
         return rs.Value(0).toLong();
     }
 };
+
+class MotorNasBases : public NasDuasBases<Motor> {};
 
 TEST_F(Motor, OpenFailuresCarryTheEngineNumbers)
 {
@@ -71,14 +74,14 @@ TEST_F(Motor, FileWithoutWritePermissionOpensReadOnly)
 }
 
 // The layer's descriptions are the program's own texts, shown inside Portuguese sentences.
-TEST_F(Motor, ErrorDescriptionsArePortugueseAndKeepTheirNumbers)
+TEST_P(MotorNasBases, ErrorDescriptionsArePortugueseAndKeepTheirNumbers)
 {
     Database db = novoBanco();
     criaProdutos(db);
     Database copia = novoBanco(QStringLiteral("ro.db"));
     criaProdutos(copia);
     copia.Close();
-    Database ro = motor->OpenDatabase(arquivo(QStringLiteral("ro.db")), false, true);
+    Database ro = motor->OpenDatabase(banco(QStringLiteral("ro.db")), false, true);
     const struct { std::function<void()> acao; int numero; const char *texto; } casos[] = {
         {[&] { db.OpenRecordset(QStringLiteral("SELECT * FROM Contas"), dbOpenSnapshot); }, ErrTabelaDesconhecida,
          "O mecanismo de banco de dados não encontra a tabela ou consulta de entrada 'Contas'."},
@@ -176,7 +179,7 @@ TEST_F(Motor, ReadOnlyFilesAndReopening)
     EXPECT_EQ(novo.RecordCount(), 1);
 }
 
-TEST_F(Motor, OneTransactionSpansEveryDatabase)
+TEST_P(MotorNasBases, OneTransactionSpansEveryDatabase)
 {
     std::vector<Database> bases = quatro();
     auto posta = [&](int lote) {
@@ -211,17 +214,20 @@ TEST_F(Motor, OneTransactionSpansEveryDatabase)
     EXPECT_EQ(linhas(bases[3]), 1);
 }
 
-TEST_F(Motor, AWriteLockedByAnotherProgramRaisesLocked)
+TEST_P(MotorNasBases, AWriteLockedByAnotherProgramRaisesLocked)
 {
     Database db = novoBanco();
     criaProdutos(db);
     Engine outro(arquivo(QStringLiteral("outro-workspace.db")));
-    Database alheio = outro.OpenDatabase(arquivo(QStringLiteral("estoque.db")));
+    Database alheio = outro.OpenDatabase(banco(QStringLiteral("estoque.db")));
     outro.BeginTrans();
     alheio.Execute(QStringLiteral("INSERT INTO Produtos (Empresa, Codigo) VALUES (1, 1)"));
-    EXPECT_EQ(erroDe([&] { db.Execute(QStringLiteral("INSERT INTO Produtos (Empresa, Codigo) VALUES (1, 2)")); }), ErrBloqueado);
+    // A file is locked whole; a server locks the row (here, the key) the other program wrote.
+    EXPECT_EQ(erroDe([&] { db.Execute(QStringLiteral("INSERT INTO Produtos (Empresa, Codigo) VALUES (1, 1)")); }), ErrBloqueado);
     outro.Rollback();
-    db.Execute(QStringLiteral("INSERT INTO Produtos (Empresa, Codigo) VALUES (1, 2)"));
+    db.Execute(QStringLiteral("INSERT INTO Produtos (Empresa, Codigo) VALUES (1, 1)"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Armazens, MotorNasBases, faturon::teste::TodosArmazens, faturon::teste::nomeArmazem);
 
 } // namespace

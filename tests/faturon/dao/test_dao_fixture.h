@@ -1,7 +1,10 @@
 #pragma once
 // A temporary folder with its own engine, and the small tables the data-access tests share.
+// BancoTeste works on files; NasDuasBases<F> runs a fixture's tests on files and on the test
+// server (TEST_P), naming its databases through banco().
 
 #include "faturon/dao/dao.h"
+#include "tests/support/armazem_teste.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,14 +30,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pasta.isValid());
+        nomes = std::make_unique<faturon::teste::NomesDeBancos>(armazem(), pasta.path());
+        ASSERT_TRUE(nomes->valido());
         motor = std::make_unique<Engine>(pasta.filePath(QStringLiteral("workspace.db")));
     }
     void TearDown() override { motor.reset(); }
+    virtual faturon::teste::Armazem armazem() const { return faturon::teste::Armazem::Arquivos; }
 
     QString arquivo(const QString &nome) const { return pasta.filePath(nome); }
+    // A database of this test by name: a file, or a schema on the test server.
+    QString banco(const QString &nome) const { return (*nomes)(nome); }
     Database novoBanco(const QString &nome = QStringLiteral("estoque.db"))
     {
-        return motor->CreateDatabase(arquivo(nome));
+        return motor->CreateDatabase(banco(nome));
     }
 
     // Produtos: Empresa Long, Codigo Long, Descricao Text 40, Preco Currency, Ativo Boolean,
@@ -77,7 +85,14 @@ protected:
     }
 
     QTemporaryDir pasta;
+    std::unique_ptr<faturon::teste::NomesDeBancos> nomes;
     std::unique_ptr<Engine> motor;
+};
+
+template <class F>
+class NasDuasBases : public F, public ::testing::WithParamInterface<faturon::teste::Armazem> {
+protected:
+    faturon::teste::Armazem armazem() const override { return this->GetParam(); }
 };
 
 } // namespace faturon::dao::teste

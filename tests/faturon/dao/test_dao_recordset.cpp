@@ -5,11 +5,12 @@
 
 using namespace faturon::dao;
 using faturon::dao::teste::BancoTeste;
+using faturon::dao::teste::NasDuasBases;
 using faturon::dao::teste::erroDe;
 
 namespace {
 
-class Recordsets : public BancoTeste {
+class Recordsets : public NasDuasBases<BancoTeste> {
 protected:
     void SetUp() override
     {
@@ -27,7 +28,7 @@ protected:
     Database db;
 };
 
-TEST_F(Recordsets, TableSeekFollowsTheIndex)
+TEST_P(Recordsets, TableSeekFollowsTheIndex)
 {
     Recordset rs = db.OpenRecordset(QStringLiteral("Produtos"), dbOpenTable, dbReadOnly);
     rs.SetIndex(QStringLiteral("PrimaryKey"));
@@ -60,7 +61,7 @@ TEST_F(Recordsets, TableSeekFollowsTheIndex)
     EXPECT_EQ(erroDe([&] { rs.SetIndex(QStringLiteral("NaoExiste")); }), ErrItemNaoEncontrado);
 }
 
-TEST_F(Recordsets, NavigationBofEofAndPositions)
+TEST_P(Recordsets, NavigationBofEofAndPositions)
 {
     Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Produtos ORDER BY Codigo, Empresa"), dbOpenSnapshot);
     EXPECT_FALSE(rs.Bof());
@@ -92,7 +93,7 @@ TEST_F(Recordsets, NavigationBofEofAndPositions)
     EXPECT_EQ(vazio.RecordCount(), 0);
 }
 
-TEST_F(Recordsets, ChangesEditModeAndTypedValues)
+TEST_P(Recordsets, ChangesEditModeAndTypedValues)
 {
     Recordset rs = db.OpenRecordset(QStringLiteral("Produtos"), dbOpenTable);
     rs.SetIndex(QStringLiteral("PrimaryKey"));
@@ -137,7 +138,7 @@ TEST_F(Recordsets, ChangesEditModeAndTypedValues)
     rs.CancelUpdate();
 }
 
-TEST_F(Recordsets, AutomaticNumberReadableBeforeUpdateAndLastModified)
+TEST_P(Recordsets, AutomaticNumberReadableBeforeUpdateAndLastModified)
 {
     TableDef t = db.CreateTableDef(QStringLiteral("Pedidos"));
     Field codigo = t.CreateField(QStringLiteral("Codigo"), dbLong);
@@ -168,7 +169,7 @@ TEST_F(Recordsets, AutomaticNumberReadableBeforeUpdateAndLastModified)
     rs.CancelUpdate();
 }
 
-TEST_F(Recordsets, OptimisticLockingDetectsAChangeSinceEdit)
+TEST_P(Recordsets, OptimisticLockingDetectsAChangeSinceEdit)
 {
     Recordset a = db.OpenRecordset(QStringLiteral("SELECT * FROM Produtos WHERE Codigo = 30"), dbOpenDynaset);
     Recordset b = db.OpenRecordset(QStringLiteral("Produtos"), dbOpenTable);
@@ -184,13 +185,13 @@ TEST_F(Recordsets, OptimisticLockingDetectsAChangeSinceEdit)
 }
 
 // The suite's files are shared: another program may delete the row between Edit and Update.
-TEST_F(Recordsets, ARowDeletedByAnotherProgramSinceEditIsNotWritten)
+TEST_P(Recordsets, ARowDeletedByAnotherProgramSinceEditIsNotWritten)
 {
     Recordset a = db.OpenRecordset(QStringLiteral("SELECT * FROM Produtos WHERE Codigo = 30"), dbOpenDynaset);
     a.Edit();
     {
         Engine outro(arquivo(QStringLiteral("outro-workspace.db")));
-        Database alheio = outro.OpenDatabase(arquivo(QStringLiteral("estoque.db")));
+        Database alheio = outro.OpenDatabase(banco(QStringLiteral("estoque.db")));
         alheio.Execute(QStringLiteral("DELETE FROM Produtos WHERE Codigo = 30"), dbFailOnError);
         ASSERT_EQ(alheio.RecordsAffected(), 1);
     }
@@ -208,7 +209,7 @@ struct CasoCriterio {
     QStringList esperado;   // FindFirst then FindNext until no match
 };
 
-TEST_F(Recordsets, FindCriteriaForms)
+TEST_P(Recordsets, FindCriteriaForms)
 {
     Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Produtos ORDER BY Empresa, Codigo"), dbOpenDynaset);
     const CasoCriterio casos[] = {
@@ -255,7 +256,7 @@ TEST_F(Recordsets, FindCriteriaForms)
 
 // Texts with the characters that quoting, LIKE and SQL treat specially are stored and found as
 // themselves: never spliced into SQL, never read as wildcards where the engine would not.
-TEST_F(Recordsets, SpecialCharactersStoredAndFoundAsThemselves)
+TEST_P(Recordsets, SpecialCharactersStoredAndFoundAsThemselves)
 {
     const QStringList textos = {
         QStringLiteral("D'Ávila & Filhos"), QStringLiteral("50% OFF"), QStringLiteral("Peça *A*"),
@@ -296,7 +297,7 @@ TEST_F(Recordsets, SpecialCharactersStoredAndFoundAsThemselves)
     EXPECT_EQ(db.TableDefs()[QStringLiteral("Produtos")].RecordCount(), 5 + textos.size());
 }
 
-TEST_F(Recordsets, ClosedObjectsRaise)
+TEST_P(Recordsets, ClosedObjectsRaise)
 {
     Recordset rs = db.OpenRecordset(QStringLiteral("Produtos"));
     EXPECT_EQ(rs.Type(), dbOpenTable);
@@ -310,5 +311,7 @@ TEST_F(Recordsets, ClosedObjectsRaise)
     EXPECT_FALSE(outro.IsValid());
     EXPECT_EQ(erroDe([&] { outro.Value(0); }), ErrObjetoInvalido);
 }
+
+INSTANTIATE_TEST_SUITE_P(Armazens, Recordsets, faturon::teste::TodosArmazens, faturon::teste::nomeArmazem);
 
 } // namespace

@@ -5,11 +5,12 @@
 
 using namespace faturon::dao;
 using faturon::dao::teste::BancoTeste;
+using faturon::dao::teste::NasDuasBases;
 using faturon::dao::teste::erroDe;
 
 namespace {
 
-class Esquema : public BancoTeste {
+class Esquema : public NasDuasBases<BancoTeste> {
 protected:
     void SetUp() override
     {
@@ -25,7 +26,7 @@ protected:
     Database db;
 };
 
-TEST_F(Esquema, FieldPropertiesAreStoredAndReadBack)
+TEST_P(Esquema, FieldPropertiesAreStoredAndReadBack)
 {
     TableDef t = db.TableDefs()[QStringLiteral("produtos")];   // names ignore letter case
     EXPECT_EQ(t.Name(), QStringLiteral("Produtos"));
@@ -109,7 +110,7 @@ TEST_F(Esquema, FieldPropertiesAreStoredAndReadBack)
     EXPECT_EQ(conta(QStringLiteral("SELECT Count(*) FROM Tipos WHERE T10 IS NULL")), 1);   // the row from before the rule
 }
 
-TEST_F(Esquema, LookupsRaiseNotFound)
+TEST_P(Esquema, LookupsRaiseNotFound)
 {
     EXPECT_EQ(erroDe([&] { db.TableDefs()[QStringLiteral("Nada")]; }), ErrItemNaoEncontrado);
     EXPECT_EQ(erroDe([&] { db.TableDefs()[QStringLiteral("Produtos")].Fields()[QStringLiteral("Nada")]; }), ErrItemNaoEncontrado);
@@ -132,7 +133,7 @@ TEST_F(Esquema, LookupsRaiseNotFound)
 
 // The widening of a text column by copy, as the schema upgrade does it: a "_tmp" column with
 // the old one's properties, an UPDATE, delete, rename.
-TEST_F(Esquema, AddDeleteAndRenameFieldsKeepData)
+TEST_P(Esquema, AddDeleteAndRenameFieldsKeepData)
 {
     Recordset rs = db.OpenRecordset(QStringLiteral("Produtos"));
     insereProduto(rs, 1, 1, QStringLiteral("Parafuso sextavado"));
@@ -169,7 +170,7 @@ TEST_F(Esquema, AddDeleteAndRenameFieldsKeepData)
     EXPECT_EQ(db.TableDefs().Count(), 0);
 }
 
-TEST_F(Esquema, RelationsAreEnforcedAndCascade)
+TEST_P(Esquema, RelationsAreEnforcedAndCascade)
 {
     // Condicoes(Codigo) 1 - n ItensCondicao(Condicao), cascading; Vendas refer to Condicoes
     // without cascades.
@@ -229,5 +230,7 @@ TEST_F(Esquema, RelationsAreEnforcedAndCascade)
     db.Execute(QStringLiteral("INSERT INTO Vendas (Numero, Condicao) VALUES (12, 42)"), dbFailOnError);
     EXPECT_EQ(db.Relations().Count(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Armazens, Esquema, faturon::teste::TodosArmazens, faturon::teste::nomeArmazem);
 
 } // namespace

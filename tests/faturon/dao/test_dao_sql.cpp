@@ -7,11 +7,12 @@
 
 using namespace faturon::dao;
 using faturon::dao::teste::BancoTeste;
+using faturon::dao::teste::NasDuasBases;
 using faturon::dao::teste::erroDe;
 
 namespace {
 
-class Sql : public BancoTeste {
+class Sql : public NasDuasBases<BancoTeste> {
 protected:
     void SetUp() override
     {
@@ -66,7 +67,7 @@ protected:
     Database db;
 };
 
-TEST_F(Sql, DialectFunctionsAndLiterals)
+TEST_P(Sql, DialectFunctionsAndLiterals)
 {
     const struct { const char *sql; const char *esperado; } casos[] = {
         {"SELECT Count(*) FROM Produtos WHERE Empresa = 1", "3"},
@@ -92,7 +93,7 @@ TEST_F(Sql, DialectFunctionsAndLiterals)
         EXPECT_EQ(consulta(QString::fromUtf8(c.sql)).toString(), QString::fromUtf8(c.esperado)) << c.sql;
 }
 
-TEST_F(Sql, ExecuteUpdatesDeletesAndCountsRows)
+TEST_P(Sql, ExecuteUpdatesDeletesAndCountsRows)
 {
     db.Execute(QStringLiteral("UPDATE Produtos SET Ativo = True, Obs = 'x' WHERE Empresa = 1"), dbFailOnError);
     EXPECT_EQ(db.RecordsAffected(), 3);
@@ -103,7 +104,7 @@ TEST_F(Sql, ExecuteUpdatesDeletesAndCountsRows)
     EXPECT_EQ(consulta(QStringLiteral("SELECT Descricao FROM Produtos WHERE Empresa = 3")).toString(), QStringLiteral("O'Neil"));
 }
 
-TEST_F(Sql, FailOnErrorLeavesNothingAndRaises)
+TEST_P(Sql, FailOnErrorLeavesNothingAndRaises)
 {
     // Making every Codigo of company 1 equal breaks the primary key on the second row.
     EXPECT_EQ(erroDe([&] { db.Execute(QStringLiteral("UPDATE Produtos SET Codigo = 9 WHERE Empresa = 1"), dbFailOnError); }),
@@ -115,16 +116,22 @@ TEST_F(Sql, FailOnErrorLeavesNothingAndRaises)
     EXPECT_NE(erroDe([&] { db.Execute(QStringLiteral("UPDATE Produtos SET Codigo = 9 WHERE Empresa = 1"), dbFailOnError); }), 0);
     motor->CommitTrans(dbForceOSFlush);
     EXPECT_EQ(consulta(QStringLiteral("SELECT Count(*) FROM Produtos WHERE Obs = 'antes' AND Codigo <> 9")).toLong(), 4);
-    // Without the option the rows that would duplicate a key are left out.
-    db.Execute(QStringLiteral("UPDATE Produtos SET Codigo = 9 WHERE Empresa = 1"));
-    EXPECT_EQ(db.RecordsAffected(), 1);
+    // Without the option the rows that would duplicate a key are left out; a server skips
+    // them only when inserting, and refuses such an UPDATE whole.
+    if (armazem() == faturon::teste::Armazem::Arquivos) {
+        db.Execute(QStringLiteral("UPDATE Produtos SET Codigo = 9 WHERE Empresa = 1"));
+        EXPECT_EQ(db.RecordsAffected(), 1);
+    } else {
+        EXPECT_EQ(erroDe([&] { db.Execute(QStringLiteral("UPDATE Produtos SET Codigo = 9 WHERE Empresa = 1")); }), ErrChaveDuplicada);
+        EXPECT_EQ(consulta(QStringLiteral("SELECT Count(*) FROM Produtos WHERE Codigo = 9")).toLong(), 0);
+    }
 
     EXPECT_EQ(erroDe([&] { db.Execute(QStringLiteral("UPDATE Inexistente SET X = 1")); }), ErrTabelaDesconhecida);
     EXPECT_EQ(erroDe([&] { db.Execute(QStringLiteral("UPDATE Produtos SET = 1")); }), ErrSintaxeExpressao);
     EXPECT_EQ(erroDe([&] { db.OpenRecordset(QStringLiteral("SELECT * FROM Nada"), dbOpenSnapshot); }), ErrTabelaDesconhecida);
 }
 
-TEST_F(Sql, UpdateWithInnerJoinSetsTheQualifiedTable)
+TEST_P(Sql, UpdateWithInnerJoinSetsTheQualifiedTable)
 {
     criaPedidos();
     db.Execute(QStringLiteral("INSERT INTO Estoque (Empresa, Tipo, Documento) VALUES (1, 'S', '0001')"));
@@ -151,7 +158,7 @@ TEST_F(Sql, UpdateWithInnerJoinSetsTheQualifiedTable)
     EXPECT_EQ(consulta(QStringLiteral("SELECT Count(*) FROM ItensEstoque")).toLong(), 0);
 }
 
-TEST_F(Sql, AddNewOnATwoTableJoinInsertsIntoEachTableSet)
+TEST_P(Sql, AddNewOnATwoTableJoinInsertsIntoEachTableSet)
 {
     criaPedidos();
     Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Estoque INNER JOIN ItensEstoque ON Estoque.Codigo = ItensEstoque.Estoque "
@@ -208,7 +215,7 @@ TEST_F(Sql, AddNewOnATwoTableJoinInsertsIntoEachTableSet)
 }
 
 // Names are the user's: "%1" and "]" in them are plain characters to the layer's own SQL.
-TEST_F(Sql, NamesWithPercentSignsAndBracketsKeepTheirRules)
+TEST_P(Sql, NamesWithPercentSignsAndBracketsKeepTheirRules)
 {
     const QString tabela = QStringLiteral("Cotas]%1");
     TableDef t = db.CreateTableDef(tabela);
@@ -247,7 +254,7 @@ TEST_F(Sql, NamesWithPercentSignsAndBracketsKeepTheirRules)
               ErrCampoPequeno);
 }
 
-TEST_F(Sql, TextAfterTheStatementIsRefusedAndNothingRuns)
+TEST_P(Sql, TextAfterTheStatementIsRefusedAndNothingRuns)
 {
     EXPECT_EQ(erroDe([&] { db.Execute(QStringLiteral("DELETE FROM Produtos; DROP TABLE Produtos")); }), ErrTextoAposInstrucao);
     EXPECT_EQ(erroDe([&] { db.Execute(QStringLiteral("DELETE FROM Produtos;DELETE FROM Produtos;")); }), ErrTextoAposInstrucao);
@@ -265,7 +272,7 @@ TEST_F(Sql, TextAfterTheStatementIsRefusedAndNothingRuns)
 
 // Any other name before "(" would reach the store as a function of its own (randomblob(2e9)
 // allocates two gigabytes): queries, changes and criteria refuse it before it runs.
-TEST_F(Sql, OnlyTheEngineFunctionsAreAccepted)
+TEST_P(Sql, OnlyTheEngineFunctionsAreAccepted)
 {
     EXPECT_EQ(erroDe([&] { db.OpenRecordset(QStringLiteral("SELECT randomblob(2e9) FROM Produtos"), dbOpenSnapshot); }),
               ErrFuncaoIndefinida);
@@ -301,7 +308,7 @@ TEST(Like, TheEngineWildcards)
         EXPECT_EQ(comparaLike(QString::fromUtf8(c.padrao), QString::fromUtf8(c.texto)), c.confere) << c.padrao << " ~ " << c.texto;
 }
 
-TEST_F(Sql, LikeWithManyStarsFinishesOnLongTexts)
+TEST_P(Sql, LikeWithManyStarsFinishesOnLongTexts)
 {
     Recordset rs = db.OpenRecordset(QStringLiteral("Produtos"), dbOpenTable);
     insereProduto(rs, 5, 1, QString(40, u'a'));
@@ -310,9 +317,11 @@ TEST_F(Sql, LikeWithManyStarsFinishesOnLongTexts)
     EXPECT_EQ(consulta(QStringLiteral("SELECT Count(*) FROM Produtos WHERE Descricao LIKE '") + estrelas + QStringLiteral("*'")).toLong(), 1);
 }
 
+INSTANTIATE_TEST_SUITE_P(Armazens, Sql, faturon::teste::TodosArmazens, faturon::teste::nomeArmazem);
+
 } // namespace
 
-TEST_F(Sql, InsertWithSpacesAroundItsCommas)
+TEST_P(Sql, InsertWithSpacesAroundItsCommas)
 {
     TableDef c = db.CreateTableDef(QStringLiteral("Condicoes"));
     c.Fields().Append(c.CreateField(QStringLiteral("Codigo"), dbLong));

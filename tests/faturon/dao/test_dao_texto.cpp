@@ -36,7 +36,14 @@ protected:
     Database db;
 };
 
-TEST_F(Texto, OrderByIgnoresCaseAndAccentsInEveryTerm)
+// The files keep no trace of the layer's collation, so any tool reads them.
+class TextoArquivos : public Texto {
+    faturon::teste::Armazem armazem() const override { return faturon::teste::Armazem::Arquivos; }
+};
+
+class TextoNasBases : public teste::NasDuasBases<Texto> {};
+
+TEST_P(TextoNasBases, OrderByIgnoresCaseAndAccentsInEveryTerm)
 {
     const struct { const char *sql; const char *esperado; } casos[] = {
         {"SELECT * FROM Produtos ORDER BY Descricao",
@@ -55,7 +62,7 @@ TEST_F(Texto, OrderByIgnoresCaseAndAccentsInEveryTerm)
         EXPECT_EQ(ordem(c.sql).join(u'|').toStdString(), c.esperado) << c.sql;
 }
 
-TEST_F(Texto, FindEqualsAndLikeIgnoreCaseAndAccents)
+TEST_P(TextoNasBases, FindEqualsAndLikeIgnoreCaseAndAccents)
 {
     const struct { const char *criterio; const char *achado; } casos[] = {
         {"Descricao = 'acao'", "Ação"},
@@ -78,7 +85,7 @@ TEST_F(Texto, FindEqualsAndLikeIgnoreCaseAndAccents)
     }
 }
 
-TEST_F(Texto, FilesStayReadableByThePlainTool)
+TEST_F(TextoArquivos, FilesStayReadableByThePlainTool)
 {
     db.Close();
     motor.reset();
@@ -98,5 +105,7 @@ TEST_F(Texto, FilesStayReadableByThePlainTool)
     EXPECT_EQ(um("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%TEXTO_PT%'"), QStringLiteral("0"));
     sqlite3_close(s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Armazens, TextoNasBases, faturon::teste::TodosArmazens, faturon::teste::nomeArmazem);
 
 } // namespace
