@@ -84,6 +84,10 @@ public:
     virtual QString tabelaOrigem(int col) const = 0;
     virtual QString colunaOrigem(int col) const = 0;
     virtual QString bancoOrigem(int col) const = 0;   // the schema of the database
+    // Columns the store returns but the layer does not see (a hidden row identity) count here:
+    // the position of a seen column among all of them, and how many there are.
+    virtual int colunaReal(int col) const { return col; }
+    virtual int colunasReais() const { return colunas(); }
 };
 
 class Conexao;
@@ -127,6 +131,8 @@ public:
     QString tabelaOrigem(int col) const { return m_inst->tabelaOrigem(col); }
     QString colunaOrigem(int col) const { return m_inst->colunaOrigem(col); }
     QString bancoOrigem(int col) const { return m_inst->bancoOrigem(col); }
+    int colunaReal(int col) const { return m_inst->colunaReal(col); }
+    int colunasReais() const { return m_inst->colunasReais(); }
 
 private:
     void devolve();

@@ -773,12 +773,17 @@ bool RecordsetImpl::criterioNaLinha(Comando &c, const LinhaRef &l) const
 // parameters become the query's columns, its literals stay bound values.
 void RecordsetImpl::buscaNaBase(std::unordered_set<std::string> &achadas)
 {
-    const QString sobre = QStringLiteral(" FROM (") + m_sql + QStringLiteral(") AS dao_consulta");
-    if (m_nomesExternos.isEmpty()) {
-        // The names the store gives the columns outside the query (duplicates made unique).
-        Comando c = m_db->con().preparaAvulso(QStringLiteral("SELECT *") + sobre);
-        for (int j = m_ocultas; j < c.colunas(); ++j)
-            m_nomesExternos << c.nomeColuna(j);
+    // The query's columns named afresh ("c" and the field's position; columns the store keeps
+    // to itself "o" and theirs), so that two fields of one name from a join stay apart.
+    QStringList ids;
+    for (int i = 0; i < m_ocultas; ++i)
+        ids << citaNome(QStringLiteral("__id%1").arg(i));
+    if (m_nomesConsulta.isEmpty()) {
+        Comando d = m_db->con().preparaAvulso(m_sql);
+        for (int r = 0; r < d.colunasReais(); ++r)
+            m_nomesConsulta << citaNome(QStringLiteral("o%1").arg(r));
+        for (int j = 0; j < d.colunas(); ++j)
+            m_nomesConsulta[d.colunaReal(j)] = j < m_ocultas ? ids[j] : citaNome(QStringLiteral("c%1").arg(j - m_ocultas));
     }
     static const QRegularExpression parametro(QStringLiteral("\\?(\\d+)"));
     QString condicao;
@@ -787,15 +792,13 @@ void RecordsetImpl::buscaNaBase(std::unordered_set<std::string> &achadas)
         const QRegularExpressionMatch m = it.next();
         const int k = m.captured(1).toInt();
         condicao += m_compilado.expressao.mid(de, m.capturedStart() - de);
-        condicao += k < CriterioCompilado::BaseValores ? citaNome(m_nomesExternos[m_compilado.campos[size_t(k - 1)]])
+        condicao += k < CriterioCompilado::BaseValores ? citaNome(QStringLiteral("c%1").arg(m_compilado.campos[size_t(k - 1)]))
                                                        : m.captured();
         de = m.capturedEnd();
     }
     condicao += m_compilado.expressao.mid(de);
-    QStringList ids;
-    for (int i = 0; i < m_ocultas; ++i)
-        ids << citaNome(QStringLiteral("__id%1").arg(i));
-    Comando c = m_db->con().preparaAvulso(QStringLiteral("SELECT ") + ids.join(u',') + sobre + QStringLiteral(" WHERE ") + condicao);
+    Comando c = m_db->con().preparaAvulso(QStringLiteral("WITH dao_consulta(") + m_nomesConsulta.join(u',') + QStringLiteral(") AS (") + m_sql
+                                          + QStringLiteral(") SELECT ") + ids.join(u',') + QStringLiteral(" FROM dao_consulta WHERE ") + condicao);
     for (size_t k = 0; k < m_compilado.valores.size(); ++k)
         c.liga(CriterioCompilado::BaseValores + int(k), m_compilado.valores[k]);
     while (c.passo())

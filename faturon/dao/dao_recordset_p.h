@@ -125,6 +125,7 @@ private:
 
     std::shared_ptr<DatabaseImpl> m_db;
     QString m_origem, m_sql;
+    QStringList m_nomesConsulta;         // the query's columns as a find names them (all, hidden ones too)
     int m_tipo = dbOpenDynaset;
     bool m_somenteLeitura = false, m_aberto = true, m_atualizavel = false;
     std::vector<ColunaRs> m_cols;
@@ -146,7 +147,6 @@ private:
     std::uint64_t m_relogio = 0;
     Comando m_cBloco;
     bool m_porChaves = false;            // a dynaset whose rows all have identities
-    QStringList m_nomesExternos;         // the columns' names seen from outside the query
     std::vector<std::uint8_t> m_excluida;
     long m_validas = 0;
     long m_pos = -1;

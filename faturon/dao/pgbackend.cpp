@@ -337,6 +337,8 @@ public:
     QString tabelaOrigem(int col) const override;
     QString colunaOrigem(int col) const override;
     QString bancoOrigem(int col) const override;
+    int colunaReal(int col) const override { descreve(); return m_visiveis.at(size_t(col)); }
+    int colunasReais() const override { descreve(); return PQnfields(m_descricao); }
 
 private:
     void liga(int i, std::optional<QByteArray> v, Oid tipo)
