@@ -55,6 +55,9 @@ const char *const ajuda =
     "                     data files and the suite's store entries (when the store names\n"
     "                     no databases yet) into DIR, ready for FATURON_HOME=DIR; refuses\n"
     "                     when DIR already holds the databases, writes nothing on failure\n"
+    "  --make-demo postgresql://HOST/DATABASE\n"
+    "                     the four demo databases as schemas clientes, estoque, pagrec and\n"
+    "                     financeiro of a server database; prints the Faturon.INI lines\n"
     "  --size SIZE        with --make-demo: small, normal (default) or large\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
@@ -168,6 +171,17 @@ int fazDemo(const QString &pasta, TamanhoDemo tamanho)
 {
     ConfiguracaoDemo c;
     QString mensagem;
+    if (dao::Engine::IsServer(pasta)) {
+        // On a server only the four databases: the settings that name them are printed.
+        if (!CriaSuiteDemo(pasta, OpcoesDemo::doTamanho(tamanho), c, mensagem))
+            return erro(mensagem);
+        QTextStream out(stdout);
+        out << "Demo suite written to the server. Faturon.INI:\n";
+        for (const auto &[secao, base] : {std::pair{"Clientes", c.baseClientes}, std::pair{"Estoque", c.baseEstoque},
+                                          std::pair{"PagRec", c.basePagRec}, std::pair{"Financeiro", c.baseFinanceiro}})
+            out << '[' << secao << "]\nBase de Dados=" << base << '\n';
+        return 0;
+    }
     if (!EscreveSuiteDemo(pasta, OpcoesDemo::doTamanho(tamanho), c, mensagem))
         return erro(mensagem);
     // The folder holds a Faturon.INI, so it serves as a program folder (FATURON_HOME): it gets

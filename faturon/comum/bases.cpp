@@ -49,11 +49,14 @@ bool AbreBase(dao::Database &handle, const QString &caminho, QString *motivo)
 {
     fecha(handle);
     QString porque;
-    if (QFileInfo(caminho).isDir()) {
+    if (dao::Engine::IsServer(caminho)) {
+        // A database on a server: only the server can say whether it is there.
+    } else if (QFileInfo(caminho).isDir()) {
         porque = QStringLiteral("O caminho é uma pasta, não um arquivo");
     } else if (!caminho.isEmpty() && !ArquivoExiste(caminho)) {
         porque = TextoDoErro(dao::ErrArquivoNaoEncontrado);
-    } else if (!caminho.isEmpty()) {
+    }
+    if (porque.isEmpty() && !caminho.isEmpty()) {
         try {
             handle = MotorBases().OpenDatabase(caminho);
         } catch (const rt::Error &e) {

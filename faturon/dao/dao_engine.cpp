@@ -169,6 +169,8 @@ Database Engine::CreateDatabase(const QString &caminho)
     return Database(db);
 }
 
+bool Engine::IsServer(const QString &nome) { return ehEnderecoServidor(nome); }
+
 Database Engine::abreNoServidor(const QString &uri, bool somenteLeitura, bool criar)
 {
     EstadoMotor &e = *d->estado;

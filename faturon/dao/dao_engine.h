@@ -45,6 +45,8 @@ public:
     // does not exist, 3043 when the server cannot be reached, 3219 when the engine has
     // databases open on another store.
     Database OpenDatabase(const QString &caminho, bool exclusivo = false, bool somenteLeitura = false);
+    // Whether a database name is a server URI rather than a file path.
+    static bool IsServer(const QString &nome);
     // Creates a new, empty database file or server schema (3204 when it exists) and opens it.
     Database CreateDatabase(const QString &caminho);
     std::vector<Database> Databases() const;

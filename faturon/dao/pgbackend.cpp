@@ -559,7 +559,7 @@ void ConexaoPg::preparaSessao()
     PQsetClientEncoding(m_pg, "UTF8");
     // The layer's operators (LIKE, comparing a condition with True) come before the store's own.
     PQclear(simples(QStringLiteral("SET search_path = dao_motor, pg_catalog; SET standard_conforming_strings = on; "
-                                   "SET lock_timeout = '3s'; SET DateStyle = 'ISO'; SET extra_float_digits = 3")));
+                                   "SET lock_timeout = '3s'; SET client_min_messages = warning; SET DateStyle = 'ISO'; SET extra_float_digits = 3")));
 }
 
 int ConexaoPg::versaoMotorInstalada()

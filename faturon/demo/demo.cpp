@@ -6,6 +6,7 @@
 #include "faturon/comum/pastaprograma.h"
 #include "runtime/oledate.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -575,6 +576,14 @@ OpcoesDemo OpcoesDemo::doTamanho(TamanhoDemo tamanho)
 QStringList ArquivosSuiteDemo(const QString &pasta)
 {
     QStringList lista;
+    if (Engine::IsServer(pasta)) {
+        // On a server each database is a schema named after it.
+        const QString base = pasta.trimmed();
+        for (const char *n : nomesArquivos)
+            lista << base + (base.contains(u'?') ? u'&' : u'?') + QStringLiteral("schema=")
+                         + QString::fromLatin1(n).section(u'.', 0, 0).toLower();
+        return lista;
+    }
     for (const char *n : nomesArquivos)
         lista << QDir(pasta).filePath(QString::fromLatin1(n));
     return lista;
@@ -582,6 +591,8 @@ QStringList ArquivosSuiteDemo(const QString &pasta)
 
 bool SuiteDemoExiste(const QString &pasta)
 {
+    if (Engine::IsServer(pasta))
+        return false; // the server refuses a schema that exists (3204) before anything is written
     for (const QString &a : ArquivosSuiteDemo(pasta))
         if (QFileInfo::exists(a))
             return true;
@@ -594,15 +605,18 @@ bool CriaSuiteDemo(const QString &pasta, const OpcoesDemo &opcoes, ConfiguracaoD
         erro = QStringLiteral("%1 already holds a suite's databases; nothing was written").arg(QDir::toNativeSeparators(pasta));
         return false;
     }
-    if (!QDir().mkpath(pasta)) {
+    const bool servidor = Engine::IsServer(pasta);
+    if (!servidor && !QDir().mkpath(pasta)) {
         erro = QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(pasta));
         return false;
     }
-    const QStringList arquivos = ArquivosSuiteDemo(QFileInfo(pasta).absoluteFilePath());
+    const QStringList arquivos = ArquivosSuiteDemo(servidor ? pasta : QFileInfo(pasta).absoluteFilePath());
+    const QString workspace = servidor ? QDir::temp().filePath(QStringLiteral(".faturon-demo-workspace-%1.db").arg(QCoreApplication::applicationPid()))
+                                       : QDir(pasta).filePath(QStringLiteral(".demo-workspace.db"));
     Gerador g(opcoes.semente);
     try {
         // A private engine: the demo never touches the program's own handles.
-        Engine motor(QDir(pasta).filePath(QStringLiteral(".demo-workspace.db")));
+        Engine motor(workspace);
         std::array<Database, 4> db;
         for (size_t i = 0; i < db.size(); ++i)
             db[i] = motor.CreateDatabase(arquivos[qsizetype(i)]);
@@ -619,12 +633,13 @@ bool CriaSuiteDemo(const QString &pasta, const OpcoesDemo &opcoes, ConfiguracaoD
         motor.Close();
     } catch (const rt::Error &e) {
         erro = QStringLiteral("cannot write the demo suite: %1 (%2)").arg(e.description()).arg(e.number());
-        for (const QString &a : arquivos)
-            QFile::remove(a);
-        QFile::remove(QDir(pasta).filePath(QStringLiteral(".demo-workspace.db")));
+        if (!servidor)
+            for (const QString &a : arquivos)
+                QFile::remove(a);
+        QFile::remove(workspace);
         return false;
     }
-    QFile::remove(QDir(pasta).filePath(QStringLiteral(".demo-workspace.db")));
+    QFile::remove(workspace);
 
     configuracao = ConfiguracaoSuiteDemo(pasta);
     return true;
@@ -632,7 +647,7 @@ bool CriaSuiteDemo(const QString &pasta, const OpcoesDemo &opcoes, ConfiguracaoD
 
 ConfiguracaoDemo ConfiguracaoSuiteDemo(const QString &pasta)
 {
-    const QStringList arquivos = ArquivosSuiteDemo(QFileInfo(pasta).absoluteFilePath());
+    const QStringList arquivos = ArquivosSuiteDemo(Engine::IsServer(pasta) ? pasta : QFileInfo(pasta).absoluteFilePath());
     ConfiguracaoDemo c;
     c.baseClientes = arquivos[0];
     c.baseEstoque = arquivos[1];
