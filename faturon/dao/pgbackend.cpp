@@ -1219,7 +1219,9 @@ EnderecoServidor analisaEndereco(const QString &uri, ErrosMotor &erros)
     const QString esquema = consulta.queryItemValue(QStringLiteral("schema"), QUrl::FullyDecoded);
     if (!url.isValid() || !url.password().isEmpty() || consulta.hasQueryItem(QStringLiteral("password"))
         || !ehIdentificador(esquema))
-        erros.lanca(ErrCaminhoInvalido, url.isValid() ? url.toDisplayString(QUrl::RemovePassword) : QStringLiteral("postgresql://"));
+        // Shown without user, password or parameters: any of them may hold a secret.
+        erros.lanca(ErrCaminhoInvalido, url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)
+                                                      : QStringLiteral("postgresql://"));
     consulta.removeAllQueryItems(QStringLiteral("schema"));
     QUrl semEsquema(url);
     semEsquema.setQuery(consulta);

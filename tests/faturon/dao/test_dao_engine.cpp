@@ -40,6 +40,26 @@ protected:
 
 class MotorNasBases : public NasDuasBases<Motor> {};
 
+// A server name from the settings is checked before anything connects: the schema must be a
+// plain name (it is spliced into statements), and a password never comes from the settings.
+TEST_F(Motor, ServerNamesAreCheckedBeforeConnecting)
+{
+    const char *const recusados[] = {
+        "postgresql://fulano:segredo@servidor/suite?schema=estoque",
+        "postgresql://servidor/suite?schema=estoque&password=segredo",
+        "postgresql://servidor/suite",
+        "postgresql://servidor/suite?schema=est%22oque",
+        "postgresql://servidor/suite?schema=pg_catalog",
+        "postgresql://servidor/suite?schema=dao_motor",
+    };
+    for (const char *uri : recusados) {
+        EXPECT_EQ(erroDe([&] { motor->OpenDatabase(QString::fromUtf8(uri)); }), ErrCaminhoInvalido) << uri;
+        EXPECT_FALSE(motor->ErrorDescriptions().value(0).contains(QStringLiteral("segredo"))) << uri;
+    }
+    EXPECT_TRUE(Engine::IsServer(QStringLiteral("postgresql:///suite?schema=estoque")));
+    EXPECT_FALSE(Engine::IsServer(arquivo(QStringLiteral("estoque.db"))));
+}
+
 TEST_F(Motor, OpenFailuresCarryTheEngineNumbers)
 {
     EXPECT_EQ(erroDe([&] { motor->OpenDatabase(arquivo(QStringLiteral("falta.db"))); }), ErrArquivoNaoEncontrado);
