@@ -3,10 +3,13 @@
 #include "paginex/pages/lebytes.h"
 #include "runtime/cp1252.h"
 
+#include <algorithm>
+
 namespace pgx {
 
 namespace {
 constexpr qint64 kInicio = 112;   // header and reserved bytes
+constexpr qint64 kJanela = 256 * 1024;
 constexpr qint32 kPrinterNamePos = 113;
 
 int slotDe(char kind)
@@ -27,28 +30,20 @@ bool QpgReader::falha(const QString &texto)
     return false;
 }
 
+bool QpgReader::falhaLeitura()
+{
+    return falha(QStringLiteral("Cannot read %1: %2").arg(m_arquivo->fileName(), m_arquivo->errorString()));
+}
+
 bool QpgReader::abre(const QString &caminho)
 {
     m_copia.clear();
-    m_dados = {};
     m_arquivo = std::make_unique<QFile>(caminho);
-    if (!m_arquivo->open(QIODevice::ReadOnly))
+    if (!m_arquivo->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return falha(QStringLiteral("Cannot open %1: %2").arg(caminho, m_arquivo->errorString()));
-    const qint64 tamanho = m_arquivo->size();
-    if (tamanho > INT32_MAX)
+    m_tamanho = m_arquivo->size();
+    if (m_tamanho > INT32_MAX)
         return falha(QStringLiteral("%1 is larger than a page file can be.").arg(caminho));
-    if (tamanho > 0) {
-        const uchar *p = m_arquivo->map(0, tamanho);
-        if (!p) {
-            // Some file systems cannot map: read the whole file instead.
-            m_copia = m_arquivo->readAll();
-            if (m_copia.size() != tamanho)
-                return falha(QStringLiteral("Cannot read %1: %2").arg(caminho, m_arquivo->errorString()));
-            m_dados = m_copia;
-        } else {
-            m_dados = QByteArrayView(reinterpret_cast<const char *>(p), tamanho);
-        }
-    }
     return valida();
 }
 
@@ -56,8 +51,26 @@ bool QpgReader::abreDados(QByteArray dados)
 {
     m_arquivo.reset();
     m_copia = std::move(dados);
-    m_dados = m_copia;
+    m_tamanho = m_copia.size();
     return valida();
+}
+
+const char *QpgReader::bytes(qint64 pos, qint64 n)
+{
+    const qint64 inicio = pos - 1;
+    if (!m_arquivo)
+        return m_copia.constData() + inicio;
+    if (inicio < m_janelaInicio || inicio + n > m_janelaInicio + m_janela.size()) {
+        // Pages are read in order: the window runs ahead of the record asked for.
+        const qint64 ate = std::min(m_tamanho, inicio + std::max(n, kJanela));
+        m_janela.resize(static_cast<qsizetype>(ate - inicio));
+        m_janelaInicio = inicio;
+        if (!m_arquivo->seek(inicio) || m_arquivo->read(m_janela.data(), m_janela.size()) != m_janela.size()) {
+            m_janela.clear();
+            return nullptr;
+        }
+    }
+    return m_janela.constData() + (inicio - m_janelaInicio);
 }
 
 bool QpgReader::valida()
@@ -67,10 +80,14 @@ bool QpgReader::valida()
     m_impressora.clear();
     m_fontes.clear();
     m_tabela.clear();
-    const qint64 tamanho = m_dados.size();
+    m_janela.clear();
+    m_janelaInicio = 0;
+    const qint64 tamanho = m_tamanho;
     if (tamanho < kInicio)
         return falha(QStringLiteral("Truncated page file: %1 bytes, the header alone takes %2.").arg(tamanho).arg(kInicio));
-    const char *d = m_dados.data();
+    const char *d = bytes(1, kInicio);
+    if (!d)
+        return falhaLeitura();
     QpgCabecalho &c = m_cab;
     c.Signature = QByteArray(d, 6);
     if (c.Signature != "QPG002")
@@ -117,17 +134,24 @@ bool QpgReader::valida()
     if (qint64(c.FirstPagePos) != qint64(c.PageTablePos) + c.PageTableLen)
         return falha(QStringLiteral("FirstPagePos is %1, not right after the page table.").arg(c.FirstPagePos));
 
-    const char *nome = d + c.PrinterNamePos - 1;
+    const char *nome = bytes(c.PrinterNamePos, c.PrinterNameLen);
+    if (!nome)
+        return falhaLeitura();
     m_impressora = rt::fromCp1252(nome, c.PrinterNameLen);
     if (c.FontListLen > 0) {
-        const QByteArrayView lista(d + c.FontListPos - 1, c.FontListLen);
+        const char *fontes = bytes(c.FontListPos, c.FontListLen);
+        if (!fontes)
+            return falhaLeitura();
+        const QByteArrayView lista(fontes, c.FontListLen);
         if (!lista.endsWith(';'))
             return falha(QStringLiteral("The font list does not end with \";\"."));
         m_fontes = rt::fromCp1252(lista.data(), lista.size() - 1).split(u';');
     }
 
     m_tabela.resize(static_cast<size_t>(paginas));
-    const char *t = d + c.PageTablePos - 1;
+    const char *t = bytes(c.PageTablePos, c.PageTableLen);
+    if (!t)
+        return falhaLeitura();
     qint64 anterior = c.FirstPagePos;
     for (qint64 i = 0; i < paginas; ++i) {
         const qint32 e = le::get32(t + 4 * i);
@@ -143,24 +167,29 @@ bool QpgReader::valida()
 
 bool QpgReader::leRegistro(qint64 pos, qint64 fim, QpgItem &s)
 {
-    const char *d = m_dados.data();
-    const char kind = d[pos - 1];
+    const char *d = bytes(pos, 1);
+    if (!d)
+        return falhaLeitura();
+    const char kind = *d;
     const int slot = slotDe(kind);
     if (slot == 0)
         return falha(QStringLiteral("Unknown record kind (byte %1) at position %2.").arg(static_cast<uchar>(kind)).arg(pos));
     if (pos - 1 + slot > fim - 1)
         return falha(QStringLiteral("The record at position %1 runs past the end of its page.").arg(pos));
+    d = bytes(pos, slot);
+    if (!d)
+        return falhaLeitura();
     s = QpgItem{};
     PgxItem &it = s.item;
     it.Kind = kind;
     s.Position = static_cast<qint32>(pos);
-    le::Leitor r(d + pos);
+    le::Leitor r(d + 1);
     it.X = r.i32();
     it.Y = r.i32();
     it.Width = r.i32();
     it.Height = r.i32();
     switch (kind) {
-    case 'T':
+    case 'T': {
         it.ForeColor = r.i32();
         it.FontIndex = r.i16();
         it.FontSize = r.i16();
@@ -184,19 +213,22 @@ bool QpgReader::leRegistro(qint64 pos, qint64 fim, QpgItem &s)
         it.Imprimir = r.i16();
         if (it.TextLength < 0 || !cabe(it.TextPos, it.TextLength))
             return falha(QStringLiteral("The text of the record at position %1 lies outside the file.").arg(pos));
+        const char *t = bytes(it.TextPos, it.TextLength);
+        if (!t)
+            return falhaLeitura();
         if (unicode()) {
             if (it.TextLength % 2 != 0)
                 return falha(QStringLiteral("The text of the record at position %1 has an odd number of bytes.").arg(pos));
             // The text may lie at any byte position: copy it rather than read it in place.
             s.Text.resize(it.TextLength / 2);
-            const char *t = d + it.TextPos - 1;
             QChar *c = s.Text.data();
             for (qsizetype k = 0; k < s.Text.size(); ++k)
                 c[k] = QChar(static_cast<char16_t>(le::get16(t + 2 * k)));
         } else {
-            s.Text = rt::fromCp1252(d + it.TextPos - 1, it.TextLength);
+            s.Text = rt::fromCp1252(t, it.TextLength);
         }
         break;
+    }
     case 'L':
     case 'S':
         it.DrawStyle = r.u8();
@@ -232,7 +264,7 @@ bool QpgReader::lePagina(qint32 indice, std::vector<QpgItem> &itens)
     if (indice < 0 || indice >= paginas())
         return falha(QStringLiteral("There is no page %1 in the file.").arg(qint64(m_cab.PageIni) + indice));
     const qint64 inicio = m_tabela[static_cast<size_t>(indice)];
-    const qint64 fim = indice + 1 < paginas() ? m_tabela[static_cast<size_t>(indice) + 1] : m_dados.size() + 1;
+    const qint64 fim = indice + 1 < paginas() ? m_tabela[static_cast<size_t>(indice) + 1] : m_tamanho + 1;
     const qint32 numero = static_cast<qint32>(qint64(m_cab.PageIni) + indice);
     // Each record moves forward by at least its slot, so the walk always ends.
     for (qint64 pos = inicio; pos < fim;) {
@@ -247,11 +279,17 @@ bool QpgReader::lePagina(qint32 indice, std::vector<QpgItem> &itens)
     return true;
 }
 
-QByteArrayView QpgReader::imagem(const QpgItem &item) const
+QByteArrayView QpgReader::imagem(const QpgItem &item)
 {
     if (item.item.Kind != 'I' || !cabe(item.ImagePos, item.ImageLength))
         return {};
-    return m_dados.sliced(item.ImagePos - 1, item.ImageLength);
+    if (!m_arquivo)
+        return QByteArrayView(m_copia).sliced(item.ImagePos - 1, item.ImageLength);
+    // Read on its own, not through the window: a picture may be large and is read once.
+    m_imagem.resize(item.ImageLength);
+    if (!m_arquivo->seek(item.ImagePos - 1) || m_arquivo->read(m_imagem.data(), m_imagem.size()) != m_imagem.size())
+        return {};
+    return m_imagem;
 }
 
 } // namespace pgx

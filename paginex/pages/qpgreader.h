@@ -1,7 +1,8 @@
 #pragma once
 // QpgReader: reads a saved QPG page file back (for dump, view and convert). Every position,
 // length and record is checked against the file before it is used, so a damaged or hostile
-// file gives a clear error, never a read outside the file.
+// file gives a clear error, never a read outside the file. A file on disk is read through a
+// small window that follows the pages, so memory stays flat whatever the file's length.
 
 #include "paginex/pages/pgxitem.h"
 
@@ -41,7 +42,7 @@ struct QpgItem {
 
 class QpgReader {
 public:
-    // Maps the file; false with erro() when it cannot be read or its header and tables are bad.
+    // Opens the file; false with erro() when it cannot be read or its header and tables are bad.
     bool abre(const QString &caminho);
     // The same over bytes in memory.
     bool abreDados(QByteArray dados);
@@ -56,18 +57,26 @@ public:
     const std::vector<qint32> &tabelaDePaginas() const { return m_tabela; }
     // The records of page `indice` (from 0) in file order; false with erro() on a bad record.
     bool lePagina(qint32 indice, std::vector<QpgItem> &itens);
-    // The embedded picture file of a picture record (already checked to lie in the file).
-    QByteArrayView imagem(const QpgItem &item) const;
+    // The embedded picture file of a picture record (already checked to lie in the file); empty
+    // when it cannot be read. Valid until the next call on the reader.
+    QByteArrayView imagem(const QpgItem &item);
 
 private:
     bool valida();
     bool falha(const QString &texto);
     bool leRegistro(qint64 pos, qint64 fim, QpgItem &saida);
-    bool cabe(qint64 pos, qint64 tamanho) const { return pos >= 1 && tamanho >= 0 && pos - 1 + tamanho <= m_dados.size(); }
+    bool cabe(qint64 pos, qint64 tamanho) const { return pos >= 1 && tamanho >= 0 && pos - 1 + tamanho <= m_tamanho; }
+    // The n bytes at position pos (from 1), which cabe(); null when the file cannot be read.
+    // Valid until the next call.
+    const char *bytes(qint64 pos, qint64 n);
+    bool falhaLeitura();
 
     std::unique_ptr<QFile> m_arquivo;
     QByteArray m_copia;           // the bytes when opened from memory
-    QByteArrayView m_dados;
+    qint64 m_tamanho = 0;
+    QByteArray m_janela;          // from a file: the bytes [m_janelaInicio, + size) read last
+    qint64 m_janelaInicio = 0;
+    QByteArray m_imagem;
     QString m_erro;
     QpgCabecalho m_cab;
     QString m_impressora;

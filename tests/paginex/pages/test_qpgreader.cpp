@@ -170,6 +170,69 @@ TEST(QpgDump, KeptSampleMatchesItsReviewedDump)
     EXPECT_EQ(saida.data(), teste::leArquivo(QStringLiteral(FIXTURES_DIR "/amostra.json")));
 }
 
+// A long file on disk is read through a window that follows the pages: every page, text and
+// picture reads as from the same bytes in memory, also a text that lies far behind its record
+// and a picture met again pages later. A file cut short while it is read gives an error.
+TEST_F(Ida, FileOnDiskReadsLikeItsBytes)
+{
+    QFont f(QStringLiteral("Arial"));
+    for (int p = 1; p <= 40; ++p) {
+        if (p > 1)
+            a.NewPage(p);
+        if (p % 13 == 1)
+            a.InsertPicture(10, 20, 30, 40, true, png, true);
+        for (int i = 0; i < 100; ++i)
+            a.InsertText(i, p, 900, 200, f, 0, 0, 0, false, false,
+                         QStringLiteral("página %1 linha %2 ").arg(p).arg(i).repeated(1 + i % 4), false, 0, 0, 0, 0,
+                         0xFFFFFF, 0, true);
+    }
+    a.NewPage(41);
+    ASSERT_TRUE(salva(QStringLiteral("longo.qpg"), 1, 40));
+    QByteArray bytes = teste::leArquivo(a.QPGFileName);
+    ASSERT_GT(bytes.size(), 600 * 1024);   // more than two reading windows
+    // The last text takes its text from the first page's first record.
+    QpgReader memoria;
+    ASSERT_TRUE(memoria.abreDados(bytes));
+    std::vector<QpgItem> itens;
+    ASSERT_TRUE(memoria.lePagina(0, itens));
+    const QpgItem primeiro = itens[1];
+    ASSERT_TRUE(memoria.lePagina(39, itens));
+    for (int k = 0; k < 8; ++k)
+        bytes[itens.back().Position + 37 + k] = bytes[primeiro.Position + 37 + k];   // TextLength, TextPos
+    QFile arquivo(a.QPGFileName);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly) && arquivo.write(bytes) == bytes.size());
+    arquivo.close();
+
+    ASSERT_TRUE(memoria.abreDados(bytes));
+    QpgReader disco;
+    ASSERT_TRUE(disco.abre(a.QPGFileName)) << disco.erro().toStdString();
+    std::vector<QpgItem> lidos;
+    for (int p = 0; p < 40; ++p) {
+        ASSERT_TRUE(memoria.lePagina(p, itens));
+        ASSERT_TRUE(disco.lePagina(p, lidos)) << disco.erro().toStdString();
+        ASSERT_EQ(lidos.size(), itens.size()) << "page " << p + 1;
+        for (size_t k = 0; k < itens.size(); ++k) {
+            EXPECT_EQ(lidos[k].item, itens[k].item) << "page " << p + 1 << " item " << k;
+            EXPECT_EQ(lidos[k].Text, itens[k].Text) << "page " << p + 1 << " item " << k;
+            if (itens[k].item.Kind == 'I') {
+                const QByteArray esperada = memoria.imagem(itens[k]).toByteArray();
+                EXPECT_FALSE(esperada.isEmpty());
+                EXPECT_EQ(disco.imagem(lidos[k]).toByteArray(), esperada) << "page " << p + 1;
+            }
+        }
+    }
+    EXPECT_EQ(lidos.back().Text, primeiro.Text);
+
+    // Another program cuts the file while it is open.
+    ASSERT_TRUE(disco.abre(a.QPGFileName));
+    ASSERT_TRUE(QFile::resize(a.QPGFileName, bytes.size() / 2));
+    bool ok = true;
+    for (int p = 0; ok && p < disco.paginas(); ++p)
+        ok = disco.lePagina(p, lidos);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(disco.erro().startsWith(QStringLiteral("Cannot read"))) << disco.erro().toStdString();
+}
+
 // Damaged files: each case changes a good file and must fail with a message that names the fault.
 TEST_F(Ida, DamagedFilesGiveAClearError)
 {
