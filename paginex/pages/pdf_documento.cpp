@@ -60,8 +60,7 @@ TextoPdf &TextoPdf::numero(double v, int casas)
     } while (inteira != 0);
     if (negativo)
         *--p = '-';
-    b.append(p, tmp + sizeof tmp - p);
-    return *this;
+    return poe(p, tmp + sizeof tmp - p);
 }
 
 TextoPdf &TextoPdf::inteiro(qint64 v)
@@ -69,22 +68,19 @@ TextoPdf &TextoPdf::inteiro(qint64 v)
     char tmp[24];
     auto r = std::to_chars(tmp, tmp + sizeof tmp - 1, v);
     *r.ptr++ = ' ';
-    b.append(tmp, r.ptr - tmp);
-    return *this;
+    return poe(tmp, r.ptr - tmp);
 }
 
 TextoPdf &TextoPdf::ref(int objeto)
 {
     inteiro(objeto);
-    b.append("0 R ");
-    return *this;
+    return poe("0 R ", 4);
 }
 
 TextoPdf &TextoPdf::hex4(quint32 v)
 {
     const char d[4] = {kHex[(v >> 12) & 15], kHex[(v >> 8) & 15], kHex[(v >> 4) & 15], kHex[v & 15]};
-    b.append(d, 4);
-    return *this;
+    return poe(d, 4);
 }
 
 TextoPdf &TextoPdf::nome(QByteArrayView nome)

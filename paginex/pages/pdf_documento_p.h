@@ -9,6 +9,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -25,10 +27,10 @@ class TextoPdf {
 public:
     QByteArray b;
 
-    TextoPdf &operator<<(const char *s) { b.append(s); return *this; }
-    TextoPdf &operator<<(QByteArrayView s) { b.append(s); return *this; }
-    TextoPdf &operator<<(const QByteArray &s) { b.append(s); return *this; }
-    TextoPdf &operator<<(char c) { b.append(c); return *this; }
+    TextoPdf &operator<<(const char *s) { return poe(s, qsizetype(std::strlen(s))); }
+    TextoPdf &operator<<(QByteArrayView s) { return poe(s.data(), s.size()); }
+    TextoPdf &operator<<(const QByteArray &s) { return poe(s.constData(), s.size()); }
+    TextoPdf &operator<<(char c) { return poe(&c, 1); }
     // `v` rounded to `casas` decimals (at most 6), trailing zeros left out.
     TextoPdf &numero(double v, int casas = 2);
     TextoPdf &inteiro(qint64 v);
@@ -42,6 +44,18 @@ public:
     // A text string: a literal for printable ASCII, UTF-16BE with a byte order mark otherwise.
     TextoPdf &textoString(const QString &s);
     void clear() { b.clear(); }
+
+    // Appends n bytes. Operators are written a few bytes at a time, millions of times in a long
+    // report: this stays inline, where QByteArray::append takes its general insertion path.
+    TextoPdf &poe(const char *s, qsizetype n)
+    {
+        const qsizetype tamanho = b.size();
+        if (b.capacity() - tamanho < n)
+            b.reserve(std::max(2 * b.capacity(), tamanho + n));
+        b.resize(tamanho + n);
+        std::memcpy(b.data() + tamanho, s, size_t(n));
+        return *this;
+    }
 };
 
 // zlib deflate with one reused state: the pages of a long report compress one after another.

@@ -39,14 +39,15 @@ void poe32(QByteArray &t, quint32 v)
 
 quint32 somaTabela(const QByteArray &t)
 {
+    const auto *d = reinterpret_cast<const uchar *>(t.constData());
+    const qsizetype inteiras = t.size() / 4 * 4;
     quint32 soma = 0;
-    for (qsizetype i = 0; i < t.size(); i += 4) {
-        quint32 palavra = 0;
-        for (int k = 0; k < 4; ++k)
-            palavra = palavra << 8 | (i + k < t.size() ? quint8(t[i + k]) : 0);
-        soma += palavra;
-    }
-    return soma;
+    for (qsizetype i = 0; i < inteiras; i += 4)
+        soma += quint32(d[i]) << 24 | quint32(d[i + 1]) << 16 | quint32(d[i + 2]) << 8 | d[i + 3];
+    quint32 resto = 0;   // the last partial word, padded with zeros
+    for (qsizetype i = inteiras; i < inteiras + 4; ++i)
+        resto = resto << 8 | (i < t.size() ? d[i] : 0);
+    return soma + resto;
 }
 
 // The PostScript name (name id 6) of the face, or its family and style without spaces.

@@ -160,7 +160,8 @@ const QFontMetrics &PgxPintor::fonte(const PgxItem &item, const PgxFile &pagina)
     f.setUnderline(chave.sublinhado != 0);
     // Resolved for the surface, so that sizes in points follow its resolution.
     const QFont noDispositivo(f, m_dispositivo);
-    m_fontes.push_back({std::move(chave), noDispositivo, QFontMetrics(f, m_dispositivo), QRawFont::fromFont(noDispositivo)});
+    const QFontMetrics fm(f, m_dispositivo);
+    m_fontes.push_back({std::move(chave), noDispositivo, fm, QRawFont::fromFont(noDispositivo), fm.height(), fm.ascent()});
     m_atual = &m_fontes.back();
     return m_atual->fm;
 }
@@ -193,7 +194,7 @@ bool PgxPintor::linhaRapida(const QString &texto, const QRect &r, qint32 alinham
         esq = r.right() + 1 - w;
     else if (alinhamento == 2)
         esq = r.left() + (r.width() - w) / 2;
-    const bool corta = w > r.width() || m_atual->fm.height() > r.height();
+    const bool corta = w > r.width() || m_atual->altura > r.height();
     // A glyph run draws one underline or strike-out line along its first baseline from its
     // origin: a decorated line is drawn alone, from its own origin.
     if (corta || m_atual->fonte.underline() || m_atual->fonte.strikeOut()) {
@@ -202,7 +203,7 @@ bool PgxPintor::linhaRapida(const QString &texto, const QRect &r, qint32 alinham
             m_p.save();
             m_p.setClipRect(r, Qt::IntersectClip);
         }
-        glifos(*m_atual, cor, m_glifos, m_avancos, texto, QPointF(esq, r.top() + m_atual->fm.ascent()));
+        glifos(*m_atual, cor, m_glifos, m_avancos, texto, QPointF(esq, r.top() + m_atual->ascendente));
         if (corta)
             m_p.restore();
         return true;
@@ -212,7 +213,7 @@ bool PgxPintor::linhaRapida(const QString &texto, const QRect &r, qint32 alinham
         m_loteFonte = m_atual;
         m_loteCor = cor;
     }
-    const QPointF origem(esq, r.top() + m_atual->fm.ascent());
+    const QPointF origem(esq, r.top() + m_atual->ascendente);
     m_loteGlifos.append(m_glifos);
     for (const QPointF &a : m_avancos)
         m_lotePosicoes.append(origem + a);

@@ -112,6 +112,8 @@ private:
         QFont fonte;
         QFontMetrics fm;
         QRawFont bruta;
+        // Of fm, asked for every line of text.
+        int altura = 0, ascendente = 0;
     };
     std::vector<FonteCache> m_fontes;
     FonteCache *m_atual = nullptr;
