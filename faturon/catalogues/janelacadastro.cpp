@@ -265,7 +265,7 @@ void JanelaCadastro::Posiciona(dao::Recordset &rs, const dao::Recordset &lista)
 bool JanelaCadastro::antesDaTroca(int pastaAtual)
 {
     if (pastaAtual != 0)
-        return !Registro().CancelaComando(m_rs);
+        return SaiDaPasta(pastaAtual + 1);
     try {
         // A new record left without changes gives way to the listed one.
         if (m_rs.EditMode() != dao::dbEditNone)
@@ -283,6 +283,12 @@ bool JanelaCadastro::antesDaTroca(int pastaAtual)
         return false;
     }
     return true;
+}
+
+bool JanelaCadastro::SaiDaPasta(int pasta)
+{
+    (void)pasta;
+    return !Registro().CancelaComando(m_rs);
 }
 
 void JanelaCadastro::depoisDaTroca(int pasta)

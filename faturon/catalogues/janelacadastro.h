@@ -109,6 +109,9 @@ protected:
     virtual bool NovoComIndiceVazio() const { return true; }
     // The editing icons of a tab (mask: 1 new, 2 save, 4 delete, 8 cancel; −1 all); none on tab 1.
     virtual int IconesEdicao(int pasta) const { return pasta == 1 ? 0 : -1; }
+    // Leaving tab `pasta` (2 on) settles what it edits; false keeps the user on it (default: the
+    // record controller's pending changes, CancelaComando).
+    virtual bool SaiDaPasta(int pasta);
     // The controller reported an access error (default: on the record tab the grid takes the focus).
     virtual void ErroAcesso(int &codigo);
 
