@@ -1,5 +1,6 @@
 #include "faturon/app/programajanelas.h"
 
+#include "faturon/app/menuscadastros.h"
 #include "faturon/invoice/frm_imprimenf.h"
 #include "faturon/invoice/frm_nfconfig.h"
 #include "faturon/orders/frm_pedido.h"
@@ -41,6 +42,7 @@ public:
     void abrePedido() override
     {
         m_pedido = new frm_Pedido;
+        LigaMenusCadastros(*m_pedido);
         m_pedido->impressao = &m_impressao;
         m_impressao.notaFiscal = [this](std::int32_t codigo) { MostraNotaFiscal(m_pedido, codigo); };
         m_pedido->mnu_NotaFiscal->setEnabled(true);

@@ -3,6 +3,7 @@
 #include "faturon/comum/comum.h"
 #include "faturon/comum/errostexto.h"
 #include "faturon/comum/posicionamento.h"
+#include "faturon/controls/areautil.h"
 #include "faturon/controls/botoes_qt.h"
 #include "faturon/controls/campos_dao.h"
 #include "faturon/controls/ctk_grade_qt.h"
@@ -18,20 +19,12 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace faturon {
 
 namespace {
-
-QRect areaUtil(const QWidget *janela)
-{
-    QScreen *tela = janela->screen() ? janela->screen() : QApplication::primaryScreen();
-    return tela ? tela->availableGeometry() : QRect();
-}
 
 // A key value written into a find criterion; the data layer binds the literal as a value.
 QString criterioChave(const QString &campo, const rt::Variant &valor)
@@ -152,13 +145,19 @@ void JanelaCadastro::RegistraControles(cls_Registro &registro)
     registro.Add(semPosse(Lista->Lista()));
 }
 
+void JanelaCadastro::ConfiguraRegistro()
+{
+    if (VisaoGrade)
+        m_grade->Config();
+}
+
 void JanelaCadastro::Abre()
 {
     m_reconstroiLista = false;
     AjustaBarra();
     const Retangulo janela = Centraliza({0, 0, 9600 / TwipsPorPixel, 7200 / TwipsPorPixel},
-                                        {areaUtil(this).width(), areaUtil(this).height()});
-    setGeometry(areaUtil(this).left() + janela.esquerda, areaUtil(this).top() + janela.topo,
+                                        {AreaUtil(this).width(), AreaUtil(this).height()});
+    setGeometry(AreaUtil(this).left() + janela.esquerda, AreaUtil(this).top() + janela.topo,
                 std::max(janela.largura, minimumWidth()), std::max(janela.altura, minimumHeight()));
     MontaRegistro(Frame(2));
 
@@ -185,8 +184,7 @@ void JanelaCadastro::Abre()
         Pastas->setEnabled(false);
     } else {
         Campos.Config();
-        if (VisaoGrade)
-            m_grade->Config();
+        ConfiguraRegistro();
         lista.BuscaRegistro = true;
         Lista->DefineBuscaRegistro(true);
         lista.Config();
@@ -219,6 +217,7 @@ void JanelaCadastro::constroiLista()
         if (m_rsLista.IsValid())
             m_rsLista.Close();
         m_rsLista = copia;
+        ListaReconstruida();
     } catch (const rt::Error &e) {
         MostraErroBanco(e.number(), QStringLiteral("Não foi possível criar o Índice"));
     }
@@ -377,16 +376,7 @@ bool JanelaCadastro::event(QEvent *evento)
 void JanelaCadastro::changeEvent(QEvent *evento)
 {
     QWidget::changeEvent(evento);
-    // Maximizing fills the desktop's work area, never the whole screen.
-    if (evento->type() == QEvent::WindowStateChange && isMaximized() && !isMinimized()) {
-        const QRect util = areaUtil(this);
-        if (!util.isValid())
-            return;
-        QTimer::singleShot(0, this, [this, util] {
-            setWindowState(windowState() & ~Qt::WindowMaximized);
-            setGeometry(util);
-        });
-    }
+    MaximizaNaAreaUtil(this, evento);
 }
 
 void JanelaCadastro::closeEvent(QCloseEvent *evento)

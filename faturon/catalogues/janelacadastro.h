@@ -100,6 +100,10 @@ protected:
     virtual void MontaRegistro(QWidget *frame);
     // Registers the display controls with the controller (default: the grid and the list).
     virtual void RegistraControles(cls_Registro &registro);
+    // Configures the record tab's display once the descriptors are built (default: the grid).
+    virtual void ConfiguraRegistro();
+    // The index's record set was rebuilt (it stands on its first record).
+    virtual void ListaReconstruida() {}
     // Positions the record set on the list's current record (default: a seek on the primary key
     // of a table record set, a find on the key fields of a query).
     virtual void Posiciona(dao::Recordset &rs, const dao::Recordset &lista);

@@ -8,6 +8,7 @@
 #include "faturon/comum/mensageiro.h"
 #include "faturon/comum/posicionamento.h"
 #include "faturon/comum/version.h"
+#include "faturon/controls/areautil.h"
 #include "faturon/controls/campos.h"
 #include "faturon/controls/frm_listapesquisa.h"
 #include "faturon/controls/unboundgrid_qt.h"
@@ -29,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -40,9 +40,9 @@ namespace faturon {
 namespace {
 
 // Windows of the running phase, unloaded in this order when the order window unloads.
-constexpr std::array<const char *, 8> janelasDoPrograma = {
+constexpr std::array<const char *, 12> janelasDoPrograma = {
     "frm_Clientes", "frm_ListaPesquisa", "frm_Msg", "frm_Dados", "frm_Consulta", "frm_ImprimeNF",
-    "frm_Objetos", "rlt_Faturon",
+    "frm_Objetos", "rlt_Faturon", "frm_Condicoes", "frm_Produtos", "frm_Estados", "frm_CFOP",
 };
 
 void descarregaJanelas(QWidget *exceto)
@@ -55,12 +55,6 @@ void descarregaJanelas(QWidget *exceto)
             }
         }
     }
-}
-
-QRect areaUtil(const QWidget *janela)
-{
-    QScreen *tela = janela->screen() ? janela->screen() : QApplication::primaryScreen();
-    return tela ? tela->availableGeometry() : QRect();
 }
 
 void enviaTab(QWidget *w)
@@ -107,7 +101,7 @@ frm_Pedido::frm_Pedido(QWidget *parent) : QMainWindow(parent), m_tabelas(Ajustes
     // The design size is the smallest the window gets.
     setMinimumSize(area->sizeHint().expandedTo(QSize(780, 520)));
 
-    const QRect util = areaUtil(this);
+    const QRect util = AreaUtil(this);
     if (util.isValid())
         setGeometry(util);
     mnu_ImpostosServicos->setChecked(LeIni(QStringLiteral("Faturon"), QStringLiteral("ISSPedido"), 1) == QLatin1String("1"));
@@ -318,7 +312,6 @@ void frm_Pedido::criaMenus()
         grava();
     });
     opr->addSeparator();
-    // The customer and carrier windows are not part of the program yet.
     mnu_Clientes = opr->addAction(QStringLiteral("Cadastro de &Clientes..."));
     mnu_Transportadoras = opr->addAction(QStringLiteral("Cadastro de &Transportadoras..."));
     mnu_Consulta = opr->addAction(QStringLiteral("Co&nsulta de Pedidos..."));
@@ -348,9 +341,9 @@ void frm_Pedido::criaMenus()
     cad->addSeparator();
     mnu_Sobre = cad->addAction(QStringLiteral("Sobre o &Sistema..."));
     connect(mnu_Sobre, &QAction::triggered, this, [this] { frm_About(this).exec(); });
-    for (QAction *a : {mnu_Clientes, mnu_Transportadoras, mnu_Condicoes, mnu_SituacaoTributaria,
-                       mnu_NotaFiscal, mnu_Aliquotas, mnu_CFOP})
-        a->setEnabled(false);
+    // The catalogue windows are opened by the program (LigaMenusCadastros); the invoice layout is
+    // not part of it yet.
+    mnu_NotaFiscal->setEnabled(false);
 }
 
 void frm_Pedido::abreTabelas()
@@ -373,6 +366,13 @@ void frm_Pedido::RefreshCliente(bool fechar)
 void frm_Pedido::RefreshTransportadora(bool fechar)
 {
     m_tabelas.RefreshTransportadora(fechar, [](int n, const QString &c) { MostraErroBanco(n, c); });
+}
+
+void frm_Pedido::RevalidaCaixa(int caixa)
+{
+    m_modelo.Revalida(caixa);
+    mostraCabecalho();
+    CalculaTotais();
 }
 
 void frm_Pedido::RefreshCentroCusto(bool fechar)
@@ -617,16 +617,7 @@ void frm_Pedido::keyPressEvent(QKeyEvent *event)
 void frm_Pedido::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // Maximizing fills the desktop's work area, never the whole screen.
-    if (event->type() == QEvent::WindowStateChange && isMaximized() && !isMinimized()) {
-        const QRect util = areaUtil(this);
-        if (!util.isValid())
-            return;
-        QTimer::singleShot(0, this, [this, util] {
-            setWindowState(windowState() & ~Qt::WindowMaximized);
-            setGeometry(util);
-        });
-    }
+    MaximizaNaAreaUtil(this, event);
 }
 
 void frm_Pedido::descarrega()

@@ -44,6 +44,9 @@ public:
     void RefreshCliente(bool fechar);
     void RefreshTransportadora(bool fechar);
     void RefreshCentroCusto(bool fechar);
+    // The customer or carrier box (CaixaCliente, CaixaTransportadora) is validated again by the
+    // code it holds, after that party was edited or deleted elsewhere.
+    void RevalidaCaixa(int caixa);
     void CalculaTotais();
 
     ModeloPedido &Modelo() { return m_modelo; }

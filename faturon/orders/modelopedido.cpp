@@ -252,6 +252,15 @@ void ModeloPedido::Valida(int caixa)
     AtualizaDocumento();
 }
 
+void ModeloPedido::Revalida(int caixa)
+{
+    CaixaCabecalho &c = Caixas.at(std::size_t(caixa));
+    if (c.Tag.isNull() || c.Tag.isEmpty())
+        return;
+    c.Texto = TextoDoValor(c.Tag);
+    Valida(caixa);
+}
+
 void ModeloPedido::validaCliente()
 {
     CaixaCabecalho &c = Caixas[CaixaCliente];

@@ -115,6 +115,10 @@ public:
     bool Sai(int caixa);
     // The box's validation, whatever its flag.
     void Valida(int caixa);
+    // The record a validated box holds was edited or deleted elsewhere: the box is validated
+    // again by the code it holds (emptied when that record is gone), so that it never shows
+    // another record's data. An empty or unvalidated box is left as it is.
+    void Revalida(int caixa);
 
     // The header into the document (codes, rates, kind, price table), as posting reads it.
     void AtualizaDocumento();

@@ -253,14 +253,13 @@ TEST_F(JanelaPedido, NovoEFecharPerguntamComPedidoEmAndamento)
     janela->cmd_Novo->click();
     EXPECT_EQ(janela->Modelo().Pedido.Servicos.Rows(), 0);
 
-    // The menus carry every entry; those whose windows are still missing are disabled.
+    // The menus carry every entry; the one whose window is still missing is disabled.
     EXPECT_EQ(janela->mnu_Gravar->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(janela->mnu_ImpostosServicos->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
-    for (QAction *a : {janela->mnu_Clientes, janela->mnu_Transportadoras, janela->mnu_Condicoes,
-                       janela->mnu_SituacaoTributaria, janela->mnu_NotaFiscal, janela->mnu_Aliquotas, janela->mnu_CFOP})
-        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_FALSE(janela->mnu_NotaFiscal->isEnabled());
     for (QAction *a : {janela->mnu_Novo, janela->mnu_Gravar, janela->mnu_Consulta, janela->mnu_BancoDados, janela->mnu_Sobre,
-                       janela->mnu_Sair})
+                       janela->mnu_Sair, janela->mnu_Clientes, janela->mnu_Transportadoras, janela->mnu_Condicoes,
+                       janela->mnu_SituacaoTributaria, janela->mnu_Aliquotas, janela->mnu_CFOP})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
 }
 
