@@ -5,6 +5,7 @@
 #include "faturon/catalogues/frm_estados.h"
 #include "faturon/catalogues/frm_produtos.h"
 #include "faturon/catalogues/regrascadastros.h"
+#include "faturon/invoice/frm_nfconfig.h"
 #include "faturon/orders/frm_pedido.h"
 
 #include <QAction>
@@ -68,6 +69,7 @@ void LigaMenusCadastros(frm_Pedido &pedido)
     QObject::connect(pedido.mnu_CFOP, &QAction::triggered, p, [p] { abreCadastro<frm_CFOP>(*p, QStringLiteral("frm_CFOP")); });
     QObject::connect(pedido.mnu_Clientes, &QAction::triggered, p, [p] { abreClientes(*p, CadastroClientes); });
     QObject::connect(pedido.mnu_Transportadoras, &QAction::triggered, p, [p] { abreClientes(*p, CadastroTransportadoras); });
+    QObject::connect(pedido.mnu_NotaFiscal, &QAction::triggered, p, [p] { MostraConfiguracaoNF(p); });
 }
 
 } // namespace faturon

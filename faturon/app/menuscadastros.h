@@ -1,7 +1,7 @@
 #pragma once
 // The order window's entries for the catalogue windows: "Condições de Pa&gamento...",
 // "Situação Tributária dos &Produtos...", "&Aliquotas de ICMS por Estado...", "&Tabela do
-// CFOP..." and the customer and carrier quick edit. Each window is modeless, owned by the order
+// CFOP...", "Configuração da Nota &Fiscal..." and the customer and carrier quick edit. Each window is modeless, owned by the order
 // window, one of each kind (a second choice brings it forward). Closing the quick edit re-reads
 // the order window's customer or carrier lookup and, after a save or delete, the party it holds.
 

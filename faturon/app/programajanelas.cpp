@@ -2,14 +2,12 @@
 
 #include "faturon/app/menuscadastros.h"
 #include "faturon/invoice/frm_imprimenf.h"
-#include "faturon/invoice/frm_nfconfig.h"
 #include "faturon/orders/frm_pedido.h"
 #include "faturon/orders/rlt_pedido.h"
 #include "faturon/startup/frm_configuracao.h"
 #include "faturon/startup/frm_splash.h"
 #include "faturon/startup/principal.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QPointer>
 
@@ -45,8 +43,6 @@ public:
         LigaMenusCadastros(*m_pedido);
         m_pedido->impressao = &m_impressao;
         m_impressao.notaFiscal = [this](std::int32_t codigo) { MostraNotaFiscal(m_pedido, codigo); };
-        m_pedido->mnu_NotaFiscal->setEnabled(true);
-        QObject::connect(m_pedido->mnu_NotaFiscal, &QAction::triggered, m_pedido, [this] { MostraConfiguracaoNF(m_pedido); });
         m_pedido->reinicia = [this] {
             m_reiniciar = true;
             const ResultadoInicio r = Reinicia(*this);

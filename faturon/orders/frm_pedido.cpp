@@ -341,9 +341,7 @@ void frm_Pedido::criaMenus()
     cad->addSeparator();
     mnu_Sobre = cad->addAction(QStringLiteral("Sobre o &Sistema..."));
     connect(mnu_Sobre, &QAction::triggered, this, [this] { frm_About(this).exec(); });
-    // The catalogue windows are opened by the program (LigaMenusCadastros); the invoice layout is
-    // not part of it yet.
-    mnu_NotaFiscal->setEnabled(false);
+    // The catalogue windows and the invoice layout are opened by the program (LigaMenusCadastros).
 }
 
 void frm_Pedido::abreTabelas()

@@ -253,13 +253,12 @@ TEST_F(JanelaPedido, NovoEFecharPerguntamComPedidoEmAndamento)
     janela->cmd_Novo->click();
     EXPECT_EQ(janela->Modelo().Pedido.Servicos.Rows(), 0);
 
-    // The menus carry every entry; the one whose window is still missing is disabled.
+    // The menus carry every entry, all enabled.
     EXPECT_EQ(janela->mnu_Gravar->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(janela->mnu_ImpostosServicos->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
-    EXPECT_FALSE(janela->mnu_NotaFiscal->isEnabled());
     for (QAction *a : {janela->mnu_Novo, janela->mnu_Gravar, janela->mnu_Consulta, janela->mnu_BancoDados, janela->mnu_Sobre,
                        janela->mnu_Sair, janela->mnu_Clientes, janela->mnu_Transportadoras, janela->mnu_Condicoes,
-                       janela->mnu_SituacaoTributaria, janela->mnu_Aliquotas, janela->mnu_CFOP})
+                       janela->mnu_SituacaoTributaria, janela->mnu_Aliquotas, janela->mnu_CFOP, janela->mnu_NotaFiscal})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
 }
 
