@@ -61,4 +61,12 @@ private:
     QString m_pasta, m_servidor, m_prefixo;
 };
 
+// Runs the tests of a fixture `F` (which names its databases by a virtual armazem()) on both
+// stores: TEST_P on a subclass, INSTANTIATE_TEST_SUITE_P with TodosArmazens.
+template <class F>
+class NasDuasBases : public F, public ::testing::WithParamInterface<Armazem> {
+protected:
+    Armazem armazem() const override { return this->GetParam(); }
+};
+
 } // namespace faturon::teste

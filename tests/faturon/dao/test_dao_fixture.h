@@ -89,10 +89,6 @@ protected:
     std::unique_ptr<Engine> motor;
 };
 
-template <class F>
-class NasDuasBases : public F, public ::testing::WithParamInterface<faturon::teste::Armazem> {
-protected:
-    faturon::teste::Armazem armazem() const override { return this->GetParam(); }
-};
+using faturon::teste::NasDuasBases;
 
 } // namespace faturon::dao::teste

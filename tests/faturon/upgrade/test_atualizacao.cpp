@@ -1,8 +1,9 @@
 // The upgrade of the customer and stock databases: what it creates, that it is idempotent, that
 // an interrupted or failed run is completed by the next one without losing data, and how it
-// takes damaged seed files.
+// takes damaged seed files; on database files and on the test server alike.
 
 #include "suite_antiga.h"
+#include "tests/support/armazem_teste.h"
 
 #include "faturon/upgrade/atualizacao.h"
 #include "faturon/upgrade/esquema.h"
@@ -18,12 +19,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <tuple>
 
 using namespace faturon;
 using namespace faturon::dao;
 using namespace faturon::upgrade;
 using faturon::testes::OpcoesEstoque;
+using faturon::teste::Armazem;
 
 
 QT_BEGIN_NAMESPACE
@@ -104,14 +108,19 @@ protected:
         ASSERT_TRUE(dir.isValid());
         pasta = dir.path() + QStringLiteral("/programa/");
         QDir().mkpath(pasta);
+        nomes = std::make_unique<faturon::teste::NomesDeBancos>(armazem(), dir.path());
+        ASSERT_TRUE(nomes->valido());
         motor = std::make_unique<Engine>(dir.filePath(QStringLiteral("workspace.db")));
     }
+    virtual Armazem armazem() const { return Armazem::Arquivos; }
 
-    QString arquivoEstoque() const { return dir.filePath(QStringLiteral("Estoque.mdb")); }
+    // A database of this test: a file, or a schema on the test server.
+    QString banco(const QString &nome) const { return (*nomes)(nome); }
+    QString arquivoEstoque() const { return banco(QStringLiteral("Estoque.mdb")); }
 
-    Database criaEstoque(const OpcoesEstoque &o = {})
+    Database criaEstoque(const OpcoesEstoque &o = {}, const QString &nome = QStringLiteral("Estoque.mdb"))
     {
-        Database db = motor->CreateDatabase(arquivoEstoque());
+        Database db = motor->CreateDatabase(banco(nome));
         testes::CriaEstoqueAntigo(db, o);
         return db;
     }
@@ -148,8 +157,11 @@ protected:
 
     QTemporaryDir dir;
     QString pasta;
+    std::unique_ptr<faturon::teste::NomesDeBancos> nomes;
     std::unique_ptr<Engine> motor;
 };
+
+class Atualizacoes : public faturon::teste::NasDuasBases<Atualizacao> {};
 
 // The schema the upgrade guarantees in the stock database, column by column.
 struct ColunaEsperada {
@@ -260,9 +272,9 @@ void confereEsquema(const Database &db)
 
 } // namespace
 
-TEST_F(Atualizacao, ClientesGanhaIMUmaVez)
+TEST_P(Atualizacoes, ClientesGanhaIMUmaVez)
 {
-    Database db = motor->CreateDatabase(dir.filePath(QStringLiteral("Clientes.mdb")));
+    Database db = motor->CreateDatabase(banco(QStringLiteral("Clientes.mdb")));
     testes::CriaClientesAntigo(db);
     RelatoTeste r;
     EXPECT_TRUE(AtualizaClientes(*motor, db, r));
@@ -285,7 +297,7 @@ TEST_F(Atualizacao, ClientesGanhaIMUmaVez)
     EXPECT_TRUE(semTabela.linhas[0].startsWith(QStringLiteral("Não foi possível atualizar o Sistema Clientes. Err=3265-")));
 }
 
-TEST_F(Atualizacao, EstoqueDaSuiteGanhaTudoEUmaSegundaVezNadaMuda)
+TEST_P(Atualizacoes, EstoqueDaSuiteGanhaTudoEUmaSegundaVezNadaMuda)
 {
     copiaEnviados();
     Database db = criaEstoque();
@@ -344,7 +356,7 @@ TEST_F(Atualizacao, EstoqueDaSuiteGanhaTudoEUmaSegundaVezNadaMuda)
     EXPECT_FALSE(QFile::exists(pasta + QStringLiteral("CFOP.txt")));
 }
 
-TEST_F(Atualizacao, EstoqueAntigoComAliquotaUnica)
+TEST_P(Atualizacoes, EstoqueAntigoComAliquotaUnica)
 {
     Database db = criaEstoque({.situacaoAntiga = true});
     atualiza(db);
@@ -359,7 +371,7 @@ TEST_F(Atualizacao, EstoqueAntigoComAliquotaUnica)
     }
 }
 
-TEST_F(Atualizacao, EstoqueAntigoComNotasESituacaoEstreita)
+TEST_P(Atualizacoes, EstoqueAntigoComNotasESituacaoEstreita)
 {
     copiaEnviados();
     Database db = criaEstoque({.larguraSituacaoTrib = 2, .notasAntigas = true});
@@ -396,19 +408,25 @@ TEST_F(Atualizacao, EstoqueAntigoComNotasESituacaoEstreita)
     EXPECT_EQ(diferenca(testes::DumpDados(db), dados), QString());
 }
 
-// Reference result: the pre-upgrade database upgraded in one run.
-class Interrompida : public Atualizacao, public ::testing::WithParamInterface<int> {
+// On each store (the first parameter), against a reference result: the pre-upgrade database
+// upgraded in one run on the same store.
+class Interrompida : public Atualizacao, public ::testing::WithParamInterface<std::tuple<Armazem, int>> {
 protected:
-    static const std::pair<QString, QString> &referencia()
+    Armazem armazem() const override { return std::get<0>(GetParam()); }
+    int passo() const { return std::get<1>(GetParam()); }
+    const std::pair<QString, QString> &referencia() const
     {
-        static const std::pair<QString, QString> r = calculaReferencia();
-        return r;
+        static std::map<Armazem, std::pair<QString, QString>> r;
+        if (!r.count(armazem()))
+            r[armazem()] = calculaReferencia(armazem());
+        return r[armazem()];
     }
-    static std::pair<QString, QString> calculaReferencia()
+    static std::pair<QString, QString> calculaReferencia(Armazem a)
     {
         QTemporaryDir outro;
+        const faturon::teste::NomesDeBancos nomesOutro(a, outro.path());
         Engine m(outro.filePath(QStringLiteral("ws.db")));
-        Database db = m.CreateDatabase(outro.filePath(QStringLiteral("Estoque.mdb")));
+        Database db = m.CreateDatabase(nomesOutro(QStringLiteral("Estoque.mdb")));
         testes::CriaEstoqueAntigo(db);
         QDir().mkpath(outro.path() + QStringLiteral("/p"));
         QFile::copy(QStringLiteral(SHIPPED_DATA_DIR "/NFConfig.txt"), outro.path() + QStringLiteral("/p/NFConfig.txt"));
@@ -425,14 +443,20 @@ TEST_P(Interrompida, PelaMetadeEhCompletadaNaProximaVez)
     copiaEnviados();
     Database db = criaEstoque();
     RelatoTeste r;
-    EXPECT_TRUE(atualiza(db, r, 1, GetParam()));
+    EXPECT_TRUE(atualiza(db, r, 1, passo()));
     atualiza(db);
     EXPECT_EQ(diferenca(testes::DumpEsquema(db), esquema), QString());
     EXPECT_EQ(diferenca(testes::DumpDados(db), dados), QString());
     EXPECT_FALSE(QFile::exists(pasta + QStringLiteral("CFOP.txt")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Passos, Interrompida, ::testing::Range(1, PassosEstoque));
+std::string nomeCaso(const ::testing::TestParamInfo<std::tuple<Armazem, int>> &info)
+{
+    return faturon::teste::nomeArmazem({std::get<0>(info.param), info.index}) + "_" + std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Passos, Interrompida,
+                         ::testing::Combine(faturon::teste::TodosArmazens, ::testing::Range(1, PassosEstoque)), nomeCaso);
 
 class ProcessoMorre : public Interrompida {};
 
@@ -441,7 +465,7 @@ class ProcessoMorre : public Interrompida {};
 // completes the upgrade.
 TEST_P(ProcessoMorre, NoMeioDeUmPassoEOProximoInicioCompleta)
 {
-    const int linhaFatal = GetParam();
+    const int linhaFatal = passo();
     if (linhaFatal >= LinhasPrimeiraVez.size())
         GTEST_SKIP() << "only " << LinhasPrimeiraVez.size() << " lines";
     const auto [esquema, dados] = referencia();
@@ -480,19 +504,21 @@ TEST_P(ProcessoMorre, NoMeioDeUmPassoEOProximoInicioCompleta)
 
 // 0 and 4: before any change of a step; 9 and 16: at the first row of an import; 11, 13, 18,
 // 19: after columns, a data fix, a table or a relation of the same step were made.
-INSTANTIATE_TEST_SUITE_P(Linhas, ProcessoMorre, ::testing::Values(0, 4, 9, 11, 13, 16, 18, 19, 22));
+INSTANTIATE_TEST_SUITE_P(Linhas, ProcessoMorre,
+                         ::testing::Combine(faturon::teste::TodosArmazens, ::testing::Values(0, 4, 9, 11, 13, 16, 18, 19, 22)),
+                         nomeCaso);
 
-TEST_F(Atualizacao, AlargamentoInterrompidoEhTerminado)
+TEST_P(Atualizacoes, AlargamentoInterrompidoEhTerminado)
 {
     struct Caso {
         const char *nome;
         int largura;              // of the original column before the interruption
         bool originalApagado;     // the copy was made and the original deleted
     };
+    int n = 0;
     for (const Caso c : {Caso{"só a cópia ficou", 2, true}, {"cópia pela metade", 2, false}, {"cópia velha", 3, false}}) {
         SCOPED_TRACE(c.nome);
-        QFile::remove(arquivoEstoque());
-        Database db = criaEstoque({.larguraSituacaoTrib = c.largura});
+        Database db = criaEstoque({.larguraSituacaoTrib = c.largura}, QStringLiteral("Estoque%1.mdb").arg(++n));
         TableDef produtos = db.TableDefs()[QStringLiteral("Produtos")];
         produtos.Fields().Append(produtos.CreateField(QStringLiteral("SituacaoTrib_tmp"), dbText, 3));
         if (c.originalApagado) {
@@ -515,7 +541,7 @@ TEST_F(Atualizacao, AlargamentoInterrompidoEhTerminado)
     }
 }
 
-TEST_F(Atualizacao, FalhaNaoEhEsquecidaPeloPassoSeguinte)
+TEST_P(Atualizacoes, FalhaNaoEhEsquecidaPeloPassoSeguinte)
 {
     Database db = criaEstoque();
     db.TableDefs().Delete(QStringLiteral("Estados"));
@@ -533,7 +559,7 @@ TEST_F(Atualizacao, FalhaNaoEhEsquecidaPeloPassoSeguinte)
     confereEsquema(db);
 }
 
-TEST_F(Atualizacao, PassoQueFalhaNoMeioNaoDeixaNadaDeSi)
+TEST_P(Atualizacoes, PassoQueFalhaNoMeioNaoDeixaNadaDeSi)
 {
     copiaEnviados();
     Database db = criaEstoque();
@@ -548,7 +574,7 @@ TEST_F(Atualizacao, PassoQueFalhaNoMeioNaoDeixaNadaDeSi)
     confereEsquema(db);
 }
 
-TEST_F(Atualizacao, CopiaQueFalhaNaoApagaAColunaOriginal)
+TEST_P(Atualizacoes, CopiaQueFalhaNaoApagaAColunaOriginal)
 {
     Database db = criaEstoque({.larguraSituacaoTrib = 2});
     // A rule the stored rows break: the copy refuses them.
@@ -561,7 +587,7 @@ TEST_F(Atualizacao, CopiaQueFalhaNaoApagaAColunaOriginal)
     EXPECT_EQ(valor(db, QStringLiteral("SELECT SituacaoTrib FROM Produtos WHERE Codigo=11")).toString(), QStringLiteral("20"));
 }
 
-TEST_F(Atualizacao, CFOPSoApagaOsCodigosQueOArquivoSubstitui)
+TEST_P(Atualizacoes, CFOPSoApagaOsCodigosQueOArquivoSubstitui)
 {
     Database db = criaEstoque();
     atualiza(db);   // no file yet: the table is created empty
@@ -589,7 +615,7 @@ TEST_F(Atualizacao, CFOPSoApagaOsCodigosQueOArquivoSubstitui)
     EXPECT_FALSE(QFile::exists(pasta + QStringLiteral("CFOP.txt")));
 }
 
-TEST_F(Atualizacao, CFOPFicaQuandoAImportacaoNaoFoiGravada)
+TEST_P(Atualizacoes, CFOPFicaQuandoAImportacaoNaoFoiGravada)
 {
     copiaEnviados();
     Database db = criaEstoque();
@@ -625,7 +651,7 @@ TEST_F(Atualizacao, PastaSemGravacaoNaoFazAImportacaoFalhar)
     EXPECT_EQ(conta(db, QStringLiteral("CFOP")), codigos);
 }
 
-TEST_F(Atualizacao, EmpresaZeroNaoGanhaSementes)
+TEST_P(Atualizacoes, EmpresaZeroNaoGanhaSementes)
 {
     copiaEnviados();
     Database db = criaEstoque();
@@ -677,3 +703,5 @@ TEST_F(Atualizacao, ArquivoDanificadoDaUmaLinhaENaoImportaNada)
         db.Close();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Armazens, Atualizacoes, faturon::teste::TodosArmazens, faturon::teste::nomeArmazem);
