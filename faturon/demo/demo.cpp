@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <array>
 #include <initializer_list>
@@ -577,10 +578,19 @@ QStringList ArquivosSuiteDemo(const QString &pasta)
 {
     QStringList lista;
     if (Engine::IsServer(pasta)) {
-        // On a server each database is a schema named after it.
-        const QString base = pasta.trimmed();
+        // On a server each database is a schema named after it; a schema the URI names is a
+        // prefix, so that several suites share one server database ("schema=loja2" gives
+        // loja2_clientes, loja2_estoque, ...).
+        static const QRegularExpression parametro(QStringLiteral("([?&])schema=([^&]*)&?"));
+        QString base = pasta.trimmed(), prefixo;
+        if (const QRegularExpressionMatch m = parametro.match(base); m.hasMatch()) {
+            prefixo = m.captured(2) + u'_';
+            base.replace(m.capturedStart(), m.capturedLength(), m.captured(1));
+            if (base.endsWith(u'?') || base.endsWith(u'&'))
+                base.chop(1);
+        }
         for (const char *n : nomesArquivos)
-            lista << base + (base.contains(u'?') ? u'&' : u'?') + QStringLiteral("schema=")
+            lista << base + (base.contains(u'?') ? u'&' : u'?') + QStringLiteral("schema=") + prefixo
                          + QString::fromLatin1(n).section(u'.', 0, 0).toLower();
         return lista;
     }

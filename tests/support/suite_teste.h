@@ -1,10 +1,12 @@
 #pragma once
-// A small demo suite in a temporary folder, on an engine of its own installed as the program's.
+// A small demo suite in a temporary folder, or as schemas of the test server when a subclass
+// says so (NasDuasBases), on an engine of its own installed as the program's.
 
 #include "faturon/comum/bases.h"
 #include "faturon/comum/configuracao.h"
 #include "faturon/demo/demo.h"
 #include "faturon/startup/superficie.h"
+#include "tests/support/armazem_teste.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -26,6 +28,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pasta.isValid());
+        nomes = std::make_unique<faturon::teste::NomesDeBancos>(armazem(), pasta.path());
+        ASSERT_TRUE(nomes->valido());
         motor = std::make_unique<faturon::dao::Engine>(pasta.filePath(QStringLiteral("workspace.db")));
         faturon::DefineMotorBases(motor.get());
         QString erro;
@@ -39,7 +43,9 @@ protected:
         faturon::DefineMotorBases(nullptr);
         motor.reset();
     }
-    QString pastaSuite() const { return pasta.filePath(QStringLiteral("suite")); }
+    virtual faturon::teste::Armazem armazem() const { return faturon::teste::Armazem::Arquivos; }
+    // The folder of the suite's files, or the server URI whose schema prefixes the suite's schemas.
+    QString pastaSuite() const { return (*nomes)(QStringLiteral("suite")); }
     // The settings that pass every check.
     faturon::TAjustes ajustesDemo() const
     {
@@ -69,6 +75,7 @@ protected:
     }
 
     QTemporaryDir pasta;
+    std::unique_ptr<faturon::teste::NomesDeBancos> nomes;
     std::unique_ptr<faturon::dao::Engine> motor;
     faturon::ConfiguracaoDemo demo;
 };

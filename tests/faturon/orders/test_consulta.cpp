@@ -62,7 +62,7 @@ struct Linha {
     rt::Variant total;
 };
 
-class Consulta : public SuitePedidos {
+class Consulta : public faturon::teste::NasDuasBases<SuitePedidos> {
 protected:
     std::vector<Linha> lista(int deslocamento, bool impostos = true)
     {
@@ -87,7 +87,7 @@ protected:
     MensageiroTeste mensagens;
 };
 
-TEST_F(Consulta, TotalDeCadaPedidoEOMesmoDaGravacao)
+TEST_P(Consulta, TotalDeCadaPedidoEOMesmoDaGravacao)
 {
     // Two product lines and three service lines: each line counted once in the total.
     const ResultadoGravacao misto =
@@ -115,7 +115,7 @@ TEST_F(Consulta, TotalDeCadaPedidoEOMesmoDaGravacao)
     }
 }
 
-TEST_F(Consulta, LinhasPorTipoEmpresaMesEVendedor)
+TEST_P(Consulta, LinhasPorTipoEmpresaMesEVendedor)
 {
     const QDate mesPassado = hoje.addMonths(-1);
     const ResultadoGravacao pedido = postaPedido(TipoPedido::Pedido, "0000000200", hoje, {{"001001", "1"}});
@@ -162,5 +162,7 @@ TEST_F(Consulta, LinhasPorTipoEmpresaMesEVendedor)
     for (const auto *l : {&todos, &esteMes})
         EXPECT_EQ(acha(*l, outraEmpresa.Codigo), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Armazens, Consulta, faturon::teste::TodosArmazens, faturon::teste::nomeArmazem);
 
 } // namespace

@@ -28,7 +28,7 @@ rt::Variant D(const QDate &d) { return rt::Variant(rt::OleDate::fromDate(d)); }
 
 using Linha = std::map<QString, rt::Variant>;
 
-class Gravacao : public SuitePedidos {
+class Gravacao : public faturon::teste::NasDuasBases<SuitePedidos> {
 protected:
     void SetUp() override
     {
@@ -124,7 +124,7 @@ protected:
 // IRRF R(1,4175) = 1,42; CSLL R(0,945) = 0,95; PIS R(0,61425) = 0,61; COFINS R(2,835) = 2,84.
 // Total 235,60 + 4,73 + 1,42 + 0,95 + 0,61 + 2,84 = 246,15; three instalments of 82,05.
 
-TEST_F(Gravacao, PedidoFaturaEOrcamentoColunaPorColuna)
+TEST_P(Gravacao, PedidoFaturaEOrcamentoColunaPorColuna)
 {
     const auto monta = [this](TipoPedido tipo) {
         DocumentoPedido p = pedido(tipo, "0000000100", 2);
@@ -227,7 +227,7 @@ TEST_F(Gravacao, PedidoFaturaEOrcamentoColunaPorColuna)
     EXPECT_EQ(depois, antes);
 }
 
-TEST_F(Gravacao, ParcelasDaCondicao)
+TEST_P(Gravacao, ParcelasDaCondicao)
 {
     const std::vector<ItemCondicao> tres = {{1, 0}, {2, 30}, {3, 60}};
     EXPECT_EQ(CalculaParcelas(C("100"), hoje, tres),
@@ -258,7 +258,7 @@ TEST_F(Gravacao, ParcelasDaCondicao)
         EXPECT_EQ(VerificaParcelas(c.parcelas, hoje), c.mensagem);
 }
 
-TEST_F(Gravacao, CadaVerificacaoComSuaMensagemENadaGravado)
+TEST_P(Gravacao, CadaVerificacaoComSuaMensagemENadaGravado)
 {
     using Muda = std::function<void(DocumentoPedido &)>;
     const auto itemCol = [](int col, const char *v) {
@@ -320,7 +320,7 @@ TEST_F(Gravacao, CadaVerificacaoComSuaMensagemENadaGravado)
     EXPECT_EQ(retrato(), antes);
 }
 
-TEST_F(Gravacao, SubstituirDevolveOEstoqueEApagaSoAsParcelasDoDocumento)
+TEST_P(Gravacao, SubstituirDevolveOEstoqueEApagaSoAsParcelasDoDocumento)
 {
     const double antes = qtdFisica("001001");
     DocumentoPedido p = pedido(TipoPedido::Pedido, "1*", 2);
@@ -355,7 +355,7 @@ TEST_F(Gravacao, SubstituirDevolveOEstoqueEApagaSoAsParcelasDoDocumento)
     EXPECT_EQ(conta(dbPagRec, QStringLiteral("Baixas")), 1);
 }
 
-TEST_F(Gravacao, SoServicosNaoMexeNoEstoque)
+TEST_P(Gravacao, SoServicosNaoMexeNoEstoque)
 {
     const std::vector<double> antes = retrato();
     DocumentoPedido p = pedido(TipoPedido::Pedido, "0000000300");
@@ -370,7 +370,7 @@ TEST_F(Gravacao, SoServicosNaoMexeNoEstoque)
     EXPECT_EQ(depois[1], antes[1]);
 }
 
-TEST_F(Gravacao, ClienteExcluidoNaoGravaNada)
+TEST_P(Gravacao, ClienteExcluidoNaoGravaNada)
 {
     dbClientes.Execute(QStringLiteral("DELETE FROM Empresas WHERE Tipo=0 AND Codigo=1"));
     const std::vector<double> antes = retrato();
@@ -383,7 +383,7 @@ TEST_F(Gravacao, ClienteExcluidoNaoGravaNada)
 }
 
 // A failure after some rows were written rolls everything back, in every database.
-TEST_F(Gravacao, FalhaNoMeioNaoDeixaNada)
+TEST_P(Gravacao, FalhaNoMeioNaoDeixaNada)
 {
     DocumentoPedido p = pedido(TipoPedido::Pedido, "0000000500", 2);
     item(p, "001001", "3");
@@ -402,12 +402,16 @@ TEST_F(Gravacao, FalhaNoMeioNaoDeixaNada)
     EXPECT_EQ(retrato(), antes);
     produtos.Fields()[QStringLiteral("QtdFisica")].SetValidationRule(QString());
 
-    // The receivables file is locked by another program (after stock, lines and products).
+    // Another program holds a lock posting meets after it wrote the header and lines: files lock
+    // whole, so the receivables file (after stock, lines and products); the server locks rows, so
+    // the row of a product of the order.
     {
+        const bool servidor = GetParam() == faturon::teste::Armazem::Servidor;
         Engine outro(pasta.filePath(QStringLiteral("outro.db")));
-        Database pagrec = outro.OpenDatabase(demo.basePagRec);
+        Database bloqueada = outro.OpenDatabase(servidor ? demo.baseEstoque : demo.basePagRec);
         outro.BeginTrans();
-        pagrec.Execute(QStringLiteral("INSERT INTO Historico (Codigo, Historico) VALUES (99, 'bloqueio')"));
+        bloqueada.Execute(servidor ? QStringLiteral("UPDATE Produtos SET QtdFisica=QtdFisica WHERE Empresa=1 AND Codigo='001001'")
+                                   : QStringLiteral("INSERT INTO Historico (Codigo, Historico) VALUES (99, 'bloqueio')"));
         r = gravacao.Grava(p);
         outro.Rollback();
     }
@@ -419,7 +423,7 @@ TEST_F(Gravacao, FalhaNoMeioNaoDeixaNada)
     EXPECT_EQ(gravacao.Grava(p).estado, ResultadoGravacao::Gravado);
 }
 
-TEST_F(Gravacao, VencimentoForaDoAlcanceEErro255)
+TEST_P(Gravacao, VencimentoForaDoAlcanceEErro255)
 {
     DocumentoPedido p = pedido(TipoPedido::Fatura, "0000000600");
     item(p, "001001", "1");
@@ -435,7 +439,7 @@ TEST_F(Gravacao, VencimentoForaDoAlcanceEErro255)
     EXPECT_EQ(retrato(), antes);
 }
 
-TEST_F(Gravacao, DetalhesCanceladosESegundaGravacaoDentroDaPrimeira)
+TEST_P(Gravacao, DetalhesCanceladosESegundaGravacaoDentroDaPrimeira)
 {
     DocumentoPedido p = pedido(TipoPedido::Pedido, "0000000700");
     item(p, "001001", "1");
@@ -457,5 +461,7 @@ TEST_F(Gravacao, DetalhesCanceladosESegundaGravacaoDentroDaPrimeira)
     EXPECT_EQ(interna.estado, ResultadoGravacao::Cancelado);
     EXPECT_EQ(ConsultaValor(dbEstoque, QStringLiteral("SELECT Count(*) FROM Estoque WHERE Documento='0000000700'")).toLong(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Armazens, Gravacao, faturon::teste::TodosArmazens, faturon::teste::nomeArmazem);
 
 } // namespace

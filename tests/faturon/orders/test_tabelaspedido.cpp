@@ -10,7 +10,7 @@ using namespace faturon;
 
 namespace {
 
-class Tabelas : public SuitePedidos {
+class Tabelas : public faturon::teste::NasDuasBases<SuitePedidos> {
 protected:
     void SetUp() override
     {
@@ -32,7 +32,7 @@ protected:
     QStringList falhas;
 };
 
-TEST_F(Tabelas, AliquotaDoEstadoPorInscricaoComAspasNoNome)
+TEST_P(Tabelas, AliquotaDoEstadoPorInscricaoComAspasNoNome)
 {
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QLatin1Char('\n')).toStdString();
     const auto davila = tabelas.Cliente(901);
@@ -59,7 +59,7 @@ TEST_F(Tabelas, AliquotaDoEstadoPorInscricaoComAspasNoNome)
     EXPECT_TRUE(tabelas.AliquotaEstado({QStringLiteral("S'P"), false}).isNull());
 }
 
-TEST_F(Tabelas, CaixasAchamPorCodigo)
+TEST_P(Tabelas, CaixasAchamPorCodigo)
 {
     EXPECT_EQ(tabelas.Condicao(2)->Nome, QStringLiteral("30/60"));
     EXPECT_FALSE(tabelas.Condicao(70000));                 // beyond the column: not found
@@ -85,7 +85,7 @@ TEST_F(Tabelas, CaixasAchamPorCodigo)
     EXPECT_TRUE(LeTabelasPreco(dbEstoque, 77).isEmpty());
 }
 
-TEST_F(Tabelas, AberturaQueFalhaAvisaUmaVezEOResto)
+TEST_P(Tabelas, AberturaQueFalhaAvisaUmaVezEOResto)
 {
     tabelas.Fecha();
     falhas.clear();
@@ -98,5 +98,7 @@ TEST_F(Tabelas, AberturaQueFalhaAvisaUmaVezEOResto)
     EXPECT_TRUE(tabelas.Vendedor(1));
     ASSERT_NE(tabelas.Catalogo(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Armazens, Tabelas, faturon::teste::TodosArmazens, faturon::teste::nomeArmazem);
 
 } // namespace
