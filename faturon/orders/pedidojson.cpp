@@ -679,10 +679,9 @@ QByteArray ResultadoJson(const ResultadoGravacao &r, const DocumentoPedido &pedi
 bool PedidoGravadoJson(const QString &documento, TipoPedido tipo, QByteArray &saida, QString &erro)
 {
     try {
-        const Tabela cab = le(dbEstoque, QStringLiteral("SELECT * FROM Estoque WHERE Empresa=%1 AND Tipo='%2' AND Documento=%3")
-                                             .arg(Ajustes.Empresa)
-                                             .arg(CodigoTipoPedido(tipo))
-                                             .arg(LiteralTexto(documento)));
+        // Found as order print finds it: "55" is the stored "0000000055".
+        const std::optional<std::int32_t> achado = CodigoPedidoGravado(documento, tipo);
+        const Tabela cab = achado ? le(dbEstoque, QStringLiteral("SELECT * FROM Estoque WHERE Codigo=%1").arg(*achado)) : Tabela();
         if (cab.linhas.empty()) {
             erro = QStringLiteral("no %1 \"%2\" of company %3").arg(LegendaTipoPedido(tipo), documento).arg(Ajustes.Empresa);
             return false;

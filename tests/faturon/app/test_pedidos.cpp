@@ -79,6 +79,9 @@ TEST_F(Pedidos, PostaMostraESubstituiSoComYes)
 
     QJsonObject mostrado = mostra(QStringLiteral("0000000055"));
     EXPECT_EQ(mostrado[QStringLiteral("Estoque")].toObject()[QStringLiteral("Codigo")].toInt(), o[QStringLiteral("Codigo")].toInt());
+    // Typed short, as it was posted.
+    EXPECT_EQ(mostra(QStringLiteral("55"))[QStringLiteral("Estoque")].toObject()[QStringLiteral("Codigo")].toInt(),
+              o[QStringLiteral("Codigo")].toInt());
     EXPECT_EQ(mostrado[QStringLiteral("Itens")].toArray().size(), 2);
     EXPECT_EQ(mostrado[QStringLiteral("Itens")].toArray()[1].toObject()[QStringLiteral("Total")].toString(), QStringLiteral("1.500,15"));
     EXPECT_EQ(mostrado[QStringLiteral("Totais")].toObject()[QStringLiteral("Total")].toString(), QStringLiteral("1.593,23"));
