@@ -1,12 +1,14 @@
 // A process posting orders through `faturon order post` is killed (SIGKILL) at random moments,
-// 50 times. After each kill the four files are intact, every order is whole in all four
-// databases or absent from all, every order the command reported is there, and the stock moved
-// by exactly the orders present.
+// 50 times, on database files and on the test server. After each kill the four files are intact,
+// every order is whole in all four databases or absent from all, every order the command reported
+// is there, and the stock moved by exactly the orders present.
 #include "faturon/dao/dao.h"
 #include "faturon/demo/demo.h"
 
 #include "processo_teste.h"
+#include "tests/support/armazem_teste.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -33,7 +35,7 @@ long conta(Database &db, const QString &sql)
     return n;
 }
 
-class MortePedidos : public LinhaComando {
+class MortePedidos : public LinhaComando, public ::testing::WithParamInterface<faturon::teste::Armazem> {
 protected:
     QByteArray pedido(int n)
     {
@@ -82,19 +84,30 @@ protected:
                       estoqueInicial - long(presentes.size()) * Linhas);
             motor.Close();
         }
-        for (const QString &a : arquivos)
-            EXPECT_EQ(IntegridadeSqlite(a), QStringLiteral("ok")) << a.toStdString();
+        if (GetParam() == faturon::teste::Armazem::Arquivos)
+            for (const QString &a : arquivos)
+                EXPECT_EQ(IntegridadeSqlite(a), QStringLiteral("ok")) << a.toStdString();
         return presentes;
     }
 
     long estoqueInicial = 0;
 };
 
-TEST_F(MortePedidos, CadaPedidoInteiroOuAusente)
+TEST_P(MortePedidos, CadaPedidoInteiroOuAusente)
 {
-    const QString suite = casa.filePath(QStringLiteral("suite"));
+    // The suite's folder, or on the server its schemas with a program folder whose settings name them.
+    const faturon::teste::NomesDeBancos nomes(GetParam(), casa.path());
+    ASSERT_TRUE(nomes.valido());
+    const QString suite = nomes(QStringLiteral("suite"));
+    const bool servidor = GetParam() == faturon::teste::Armazem::Servidor;
+    const QString programa = servidor ? casa.filePath(QStringLiteral("programa")) : suite;
     fazDemo(suite);
-    ASSERT_EQ(executa({QStringLiteral("--check")}, suite).status, 0);
+    if (servidor) {
+        ASSERT_TRUE(QDir().mkpath(programa));
+        ASSERT_TRUE(faturon::GravaIniDemo(faturon::ConfiguracaoSuiteDemo(suite), programa + QStringLiteral("/Faturon.INI")));
+    }
+    const Resultado verificacao = executa({QStringLiteral("--check")}, programa);
+    ASSERT_EQ(verificacao.status, 0) << verificacao.saida.toStdString() << verificacao.erros.toStdString();
     {
         Engine motor(casa.filePath(QStringLiteral("inicio.db")));
         Database estoque = motor.OpenDatabase(faturon::ArquivosSuiteDemo(suite)[1]);
@@ -107,7 +120,7 @@ TEST_F(MortePedidos, CadaPedidoInteiroOuAusente)
         env.insert(QStringLiteral("XDG_DATA_HOME"), casa.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), casa.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_STATE_HOME"), casa.filePath(QStringLiteral("state")));
-        env.insert(QStringLiteral("FATURON_HOME"), suite);
+        env.insert(QStringLiteral("FATURON_HOME"), programa);
         return env;
     }();
     // The order is in a file: the child reads it at once, with no pipe left for this side to feed.
@@ -155,5 +168,7 @@ TEST_F(MortePedidos, CadaPedidoInteiroOuAusente)
             return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Armazens, MortePedidos, faturon::teste::TodosArmazens, faturon::teste::nomeArmazem);
 
 } // namespace
