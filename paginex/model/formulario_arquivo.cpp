@@ -3,6 +3,7 @@
 #include "paginex/model/reportfield.h"
 #include "paginex/model/reportmain.h"
 #include "paginex/model/reportsection.h"
+#include "paginex/platform/printer.h"
 #include "runtime/rterror.h"
 #include "runtime/safesave.h"
 
@@ -401,6 +402,8 @@ FormularioCarregado FormularioDeJson(const QByteArray &json, bool execucao)
         r.avisos << QStringLiteral("versão %1 do formato; lido como versão %2")
                         .arg(raiz.value(QStringLiteral("Version")).toInt()).arg(kVersao);
 
+    // Each report control applies its printer settings as it is made and again once loaded.
+    const PrinterSnapshot leitura;
     auto form = std::make_unique<Formulario>();
     form->setObjectName(raiz.value(QStringLiteral("Name")).toString(QStringLiteral("Formulario")));
     form->setWindowTitle(raiz.value(QStringLiteral("Caption")).toString());

@@ -726,6 +726,8 @@ void ReportMain::Ativar()
         f->setEscala(scmTwips);
     d->rodando = true;
     d->mensagemSaida.clear();
+    // The system default printer cannot change under a run: asked once, not at every page.
+    const PrinterSnapshot leitura;
     try {
         if (printers().count() <= 0)
             throw rt::Error(ErroSemImpressora);

@@ -32,6 +32,10 @@ std::unique_ptr<Printers> &installed()
     return facility;
 }
 
+// Open snapshots, and the number of the current reading (0 before the first snapshot).
+int g_snapshots = 0;
+std::uint64_t g_reading = 0;
+
 } // namespace
 
 QSizeF paperSizeTwips(int paperCode)
@@ -92,6 +96,30 @@ int Printers::find(const QString &name) const
             return i;
     }
     return -1;
+}
+
+int Printers::defaultIndex() const
+{
+    if (g_snapshots > 0 && m_reading == g_reading)
+        return m_default;
+    const int index = systemDefault();
+    if (g_snapshots > 0) {
+        m_reading = g_reading;
+        m_default = index;
+    }
+    return index;
+}
+
+PrinterSnapshot::PrinterSnapshot(Reading reading)
+{
+    if (g_snapshots == 0 || reading == Reading::Fresh)
+        ++g_reading;
+    ++g_snapshots;
+}
+
+PrinterSnapshot::~PrinterSnapshot()
+{
+    --g_snapshots;
 }
 
 Printers &printers()

@@ -8,6 +8,11 @@
 // Every setter answers whether the printer accepted the value; callers ignore refusals. A
 // process has one printer facility (`printers()`); tests and headless runs install the test
 // facility of printer_test.h so that nothing needs a print server.
+//
+// Asking the print system which printer is its default costs a round trip to the print server,
+// and a report run needs the answer at every turn (paper, margins, job). A `PrinterSnapshot`
+// held for the length of a run (or of a print setup dialog) makes it one question; outside
+// one, every use asks again, so the current printer keeps following the system default.
 
 #include "paginex/paginex_global.h"
 
@@ -15,6 +20,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class QPainter;
@@ -127,6 +133,30 @@ public:
 
     // Index of the printer whose name equals `name` ignoring case, or -1.
     int find(const QString &name) const;
+    // Index of the system default printer (0 when the system names none that is installed):
+    // asked of the print system once per snapshot, at every call outside one.
+    int defaultIndex() const;
+
+protected:
+    // The print system's answer for `defaultIndex`.
+    virtual int systemDefault() const = 0;
+
+private:
+    mutable std::uint64_t m_reading = 0;   // the snapshot `m_default` was read in; 0 none
+    mutable int m_default = 0;
+};
+
+// While one lives, the process's printer facilities answer from one reading of the print
+// system. Snapshots nest: an inner one shares the outer reading unless it asks for a fresh one
+// (a print setup dialog shows the system as it is when it opens), which then serves the rest
+// of the outer one too. Not for use across threads.
+class PAGINEX_EXPORT PrinterSnapshot {
+public:
+    enum class Reading { Shared, Fresh };
+    explicit PrinterSnapshot(Reading reading = Reading::Shared);
+    ~PrinterSnapshot();
+    PrinterSnapshot(const PrinterSnapshot &) = delete;
+    PrinterSnapshot &operator=(const PrinterSnapshot &) = delete;
 };
 
 // The process's printer facility: the one installed with `setPrinters`, else the system's

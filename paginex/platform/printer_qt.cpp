@@ -383,14 +383,14 @@ void QtPrinter::killDoc()
 }
 
 QtPrinters::QtPrinters()
-    : m_infos(QPrinterInfo::availablePrinters())
+    : m_names(QPrinterInfo::availablePrinterNames())
 {
-    m_printers.resize(m_infos.size());
+    m_printers.resize(m_names.size());
 }
 
 QString QtPrinters::deviceName(int index) const
 {
-    return index >= 0 && index < count() ? m_infos[index].printerName() : QString();
+    return index >= 0 && index < count() ? m_names[index] : QString();
 }
 
 QString QtPrinters::port(int index) const
@@ -400,26 +400,21 @@ QString QtPrinters::port(int index) const
     return const_cast<QtPrinters *>(this)->printerAt(index)->port();
 }
 
-int QtPrinters::defaultIndex() const
+int QtPrinters::systemDefault() const
 {
-    const QString name = QPrinterInfo::defaultPrinterName();
-    for (int i = 0; i < count(); ++i) {
-        if (m_infos[i].printerName() == name)
-            return i;
-    }
-    return 0;
+    return std::max(0, int(m_names.indexOf(QPrinterInfo::defaultPrinterName())));
 }
 
 QtPrinter *QtPrinters::printerAt(int index)
 {
     if (!m_printers[index])
-        m_printers[index] = std::make_unique<QtPrinter>(m_infos[index]);
+        m_printers[index] = std::make_unique<QtPrinter>(QPrinterInfo::printerInfo(m_names[index]));
     return m_printers[index].get();
 }
 
 Printer *QtPrinters::current()
 {
-    if (m_infos.isEmpty())
+    if (m_names.isEmpty())
         return nullptr;
     return printerAt(m_track ? defaultIndex() : m_current);
 }

@@ -82,7 +82,7 @@ class QtPrinters : public Printers {
 public:
     QtPrinters();
 
-    int count() const override { return int(m_infos.size()); }
+    int count() const override { return int(m_names.size()); }
     QString deviceName(int index) const override;
     QString port(int index) const override;
     Printer *current() override;
@@ -90,11 +90,14 @@ public:
     bool trackDefault() const override { return m_track; }
     void setTrackDefault(bool track) override;
 
+protected:
+    int systemDefault() const override;
+
 private:
-    int defaultIndex() const;
     QtPrinter *printerAt(int index);
 
-    QList<QPrinterInfo> m_infos;
+    // Names only: a printer's description is fetched from the print server when it is used.
+    QStringList m_names;
     std::vector<std::unique_ptr<QtPrinter>> m_printers;
     int m_current = 0;
     bool m_track = true;

@@ -231,7 +231,7 @@ Printer *TestPrinters::current()
 {
     if (m_printers.empty())
         return nullptr;
-    return m_printers[m_track ? 0 : m_current].get();
+    return m_printers[m_track ? defaultIndex() : m_current].get();
 }
 
 bool TestPrinters::select(int index)
@@ -246,8 +246,14 @@ bool TestPrinters::select(int index)
 void TestPrinters::setTrackDefault(bool track)
 {
     if (!track && m_track)
-        m_current = 0;
+        m_current = defaultIndex();
     m_track = track;
+}
+
+int TestPrinters::systemDefault() const
+{
+    ++m_defaultQueries;
+    return m_systemDefault >= 0 && m_systemDefault < count() ? m_systemDefault : 0;
 }
 
 TestPrinter *TestPrinters::printer(int index)

@@ -114,7 +114,8 @@ private:
     QPainter m_painter;
 };
 
-// A fixed list of test printers; the first one is the system default.
+// A fixed list of test printers; the first one is the system default unless told otherwise.
+// It counts the questions for the system default, as they would go to a print server.
 class PAGINEX_EXPORT TestPrinters : public Printers {
 public:
     // One default test printer.
@@ -131,11 +132,19 @@ public:
     void setTrackDefault(bool track) override;
 
     TestPrinter *printer(int index);
+    // The system default changes, as when the user picks another one in the system settings.
+    void setSystemDefault(int index) { m_systemDefault = index; }
+    int defaultQueries() const { return m_defaultQueries; }
+
+protected:
+    int systemDefault() const override;
 
 private:
     std::vector<std::unique_ptr<TestPrinter>> m_printers;
     int m_current = 0;
     bool m_track = true;
+    int m_systemDefault = 0;
+    mutable int m_defaultQueries = 0;
 };
 
 } // namespace pgx

@@ -211,6 +211,8 @@ void frm_Configurar::carrega()
 
 int frm_Configurar::exec()
 {
+    // The dialog shows the print system as it is now, and asks it once while it is open.
+    const PrinterSnapshot leitura(PrinterSnapshot::Reading::Fresh);
     carrega();
     return QDialog::exec();
 }

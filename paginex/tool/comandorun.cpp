@@ -319,6 +319,8 @@ int ComandoRun(const QStringList &args, QTextStream &out, QTextStream &err)
     }
 
     const CapturaSinais sinais;
+    // Loading and running are one moment for the print system: its default printer is asked once.
+    const PrinterSnapshot leitura;
     FormularioCarregado carregado = CarregaFormulario(form, true);
     if (!carregado.formulario) {
         err << "paginex run: " << form << ": " << carregado.erro << "\n";
