@@ -5,6 +5,8 @@
 // of 200 leave LimiteCorpo = 1800 and the first detail at Y = 200.
 #include "motor_teste.h"
 
+#include "paginex/engine/registrosgerados.h"
+#include "paginex/model/formulario_arquivo.h"
 #include "paginex/preview/frm_configurar.h"
 
 using namespace pgx;
@@ -256,4 +258,41 @@ TEST_F(MotorTeste, ReportAsksForItsPrinterFirstAndKeepsTheDialogsChoices)
     ASSERT_TRUE(impressora->finished());
     EXPECT_EQ(impressora->pages().size(), 1u);   // page 2 only; the printer makes the copies
     EXPECT_EQ(impressora->copies(), 2);
+}
+
+// The print system is asked for its default printer once to load a form and once per run, not
+// at every page; between runs the report still follows the system default: the second run's
+// job goes to the printer that became the default after the first.
+TEST(ExecucaoImpressoras, OneDefaultPrinterQuestionPerLoadAndPerRun)
+{
+    TestPrinterSpec laser;
+    laser.name = QStringLiteral("Laser");
+    auto facilidade = std::make_unique<TestPrinters>(QList<TestPrinterSpec>{TestPrinterSpec{}, laser});
+    TestPrinters &lista = *facilidade;
+    setPrinters(std::move(facilidade));
+
+    FormularioCarregado carregado =
+        CarregaFormulario(QStringLiteral(FATURON_SOURCE_ROOT "/examples/forms/listing.json"), true);
+    ASSERT_TRUE(carregado.formulario) << carregado.erro.toStdString();
+    EXPECT_EQ(lista.defaultQueries(), 1);
+    ReportMain &r = *carregado.formulario->relatorio();
+    RegistrosGerados host(*carregado.formulario, CamposDosGrupos(*carregado.formulario));
+    r.setEventos(&host);
+    r.setNumeroRegistros(300);   // several pages
+    r.setModoSilencioso(true);
+    r.setVisualizar(false);
+    r.setImprimir(true);
+
+    for (int padrao : {0, 1}) {
+        SCOPED_TRACE(padrao);
+        lista.setSystemDefault(padrao);
+        const int antes = lista.defaultQueries();
+        r.Ativar();
+        EXPECT_TRUE(host.erros().empty());
+        EXPECT_EQ(lista.defaultQueries() - antes, 1);
+        ASSERT_TRUE(lista.printer(padrao)->finished());
+        EXPECT_GT(lista.printer(padrao)->pages().size(), 2u);
+        EXPECT_FALSE(lista.printer(1 - padrao)->printing());
+    }
+    setPrinters(std::make_unique<TestPrinters>());
 }

@@ -152,3 +152,46 @@ TEST(Printers, InstalledFacilityIsTheProcessOne)
     EXPECT_EQ(printers().count(), 1);
     EXPECT_EQ(printers().current()->paperSize(), 9);
 }
+
+// The system default is asked at every use outside a snapshot and once inside one; a fresh
+// snapshot re-reads it for the rest of the outer one, and a change made between snapshots is
+// followed.
+TEST(PrinterSnapshot, AsksForTheSystemDefaultOncePerReading)
+{
+    TestPrinterSpec second;
+    second.name = "Laser";
+    TestPrinters list({TestPrinterSpec{}, second});
+    const auto asks = [&list](int uses) {
+        const int before = list.defaultQueries();
+        for (int i = 0; i < uses; ++i)
+            list.current();
+        return list.defaultQueries() - before;
+    };
+    EXPECT_EQ(asks(3), 3);
+    {
+        const PrinterSnapshot run;
+        EXPECT_EQ(asks(5), 1);
+        list.setSystemDefault(1);   // changed under the run: not seen before the next reading
+        EXPECT_EQ(list.current()->deviceName(), "Paginex Test Printer");
+        {
+            const PrinterSnapshot nested;
+            EXPECT_EQ(asks(2), 0);
+        }
+        {
+            const PrinterSnapshot dialog(PrinterSnapshot::Reading::Fresh);
+            EXPECT_EQ(asks(2), 1);
+            EXPECT_EQ(list.current()->deviceName(), "Laser");
+        }
+        EXPECT_EQ(asks(2), 0);   // the dialog's reading serves the rest of the run
+        list.setTrackDefault(false);
+        EXPECT_EQ(list.current()->deviceName(), "Laser");
+        list.setTrackDefault(true);
+    }
+    list.setSystemDefault(0);
+    {
+        const PrinterSnapshot nextRun;
+        EXPECT_EQ(asks(4), 1);
+        EXPECT_EQ(list.current()->deviceName(), "Paginex Test Printer");
+    }
+    EXPECT_EQ(asks(2), 2);
+}

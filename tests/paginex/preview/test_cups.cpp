@@ -2,10 +2,14 @@
 // three-page report with two copies, odd pages only. The PDF's page count and its look are
 // checked against the same pages drawn directly. Text is not extracted: cups-pdf's text layer
 // does not map back to characters.
+#include "paginex/engine/registrosgerados.h"
+#include "paginex/model/formulario_arquivo.h"
+#include "paginex/model/reportmain.h"
 #include "paginex/pages/pgxfile.h"
 #include "paginex/pages/pintor.h"
 #include "paginex/platform/printer_qt.h"
 #include "paginex/engine/saidaimpressao.h"
+#include "paginex/platform/printer_test.h"
 
 #include "cobertura.h"
 
@@ -151,4 +155,56 @@ TEST(ImpressaoCups, TresPaginasDuasCopiasSoImpares)
         EXPECT_GT(cobertura(impresso, direto), 0.8) << "sheet " << i + 1;
     }
     QFile::remove(pdf);
+}
+
+namespace {
+
+// The system's printers, counting the questions for the system default.
+class ImpressorasContadas : public QtPrinters {
+public:
+    mutable int perguntas = 0;
+
+protected:
+    int systemDefault() const override
+    {
+        ++perguntas;
+        return QtPrinters::systemDefault();
+    }
+};
+
+} // namespace
+
+// A report run saved to a file through the real print system: the listing form is loaded and
+// laid out for the queue's paper, asking the print system for its default printer once for the
+// load and once for the run.
+TEST(ImpressaoCups, RunAsksForTheDefaultPrinterOnce)
+{
+    int status = 0;
+    roda(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")}, &status);
+    if (status != 0)
+        GTEST_SKIP() << "no CUPS queue \"PDF\": CUPS is not running or could not start (scripts/cups-pdf-queue)";
+    auto facilidade = std::make_unique<ImpressorasContadas>();
+    ImpressorasContadas &impressoras = *facilidade;
+    setPrinters(std::move(facilidade));
+
+    FormularioCarregado carregado =
+        CarregaFormulario(QStringLiteral(FATURON_SOURCE_ROOT "/examples/forms/listing.json"), true);
+    ASSERT_TRUE(carregado.formulario) << carregado.erro.toStdString();
+    EXPECT_EQ(impressoras.perguntas, 1);
+    ReportMain &r = *carregado.formulario->relatorio();
+    RegistrosGerados host(*carregado.formulario, CamposDosGrupos(*carregado.formulario));
+    QTemporaryDir pasta;
+    r.setEventos(&host);
+    r.setNumeroRegistros(200);
+    r.setModoSilencioso(true);
+    r.setVisualizar(false);
+    r.setImprimir(false);
+    r.setSalvar(true);
+    r.setNomeArquivo(pasta.filePath(QStringLiteral("listagem.pdf")));
+    impressoras.perguntas = 0;
+    r.Ativar();
+    EXPECT_TRUE(host.erros().empty());
+    EXPECT_EQ(impressoras.perguntas, 1);
+    EXPECT_GT(paginasDoPdf(r.NomeArquivo()), 1);
+    setPrinters(std::make_unique<TestPrinters>());
 }

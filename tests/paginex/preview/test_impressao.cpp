@@ -322,3 +322,30 @@ TEST(DialogoImpressora, RelatorioNaImpressoraPadraoContinuaNela)
     EXPECT_TRUE(alterou);
     setPrinters(nullptr);
 }
+
+// Opened in the middle of a run, the dialog shows the system default as it is now, asking for
+// it once while it is open; the rest of the run goes on with that answer.
+TEST(DialogoImpressora, AoAbrirPerguntaPeloPadraoDoSistemaUmaVez)
+{
+    TestPrinterSpec outra;
+    outra.name = QStringLiteral("Outra");
+    auto facilidade = std::make_unique<TestPrinters>(QList<TestPrinterSpec>{TestPrinterSpec{}, outra});
+    TestPrinters &lista = *facilidade;
+    setPrinters(std::move(facilidade));
+    const PrinterSnapshot execucao;
+    ASSERT_EQ(printers().current()->deviceName(), QStringLiteral("Paginex Test Printer"));
+    lista.setSystemDefault(1);
+    const int antes = lista.defaultQueries();
+    QString mostrada;
+    quandoAbrir<frm_Configurar>([&mostrada](frm_Configurar &f) {
+        mostrada = f.cmb_Printers->currentText();
+        f.cmd_Cancela->click();
+    });
+    AjustesImpressao a;
+    qint32 pagina = 0;
+    EXPECT_FALSE(DialogoImpressora(a, nullptr, pagina, nullptr));
+    EXPECT_EQ(mostrada, QStringLiteral("Outra"));
+    EXPECT_EQ(printers().current()->deviceName(), QStringLiteral("Outra"));
+    EXPECT_EQ(lista.defaultQueries() - antes, 1);
+    setPrinters(nullptr);
+}
