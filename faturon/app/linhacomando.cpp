@@ -33,7 +33,7 @@ namespace {
 
 const char *const ajuda =
     "Usage: faturon [OPTION]...\n"
-    "       faturon order post [--demo] FILE.json|- [--yes]\n"
+    "       faturon order post [--demo] FILE.json|-... [--yes]\n"
     "       faturon order show [--demo] DOCUMENT [--tipo S|F|O]\n"
     "       faturon order print [--demo] DOCUMENT [--tipo S|F|O] [--sem-impostos]\n"
     "                           (--out FILE.pdf|FILE.qpg | --printer NAME | --preview)\n"
@@ -70,6 +70,10 @@ const char *const ajuda =
     "                     {\"Codigo\", \"Documento\", \"Tipo\", \"Emissao\", \"Total\", \"Parcelas\"};\n"
     "                     a refused order prints why on standard error, exits 1 and\n"
     "                     writes nothing; an existing document is replaced only with --yes.\n"
+    "                     Several files are posted in turn, one transaction and one line each;\n"
+    "                     a refusal names its file and the status is 1 when any was refused.\n"
+    "                     A document another workstation saved after this one checked the\n"
+    "                     number is refused, not replaced.\n"
     "                     The object uses the stored column names: Tipo (S order, F invoice,\n"
     "                     O quotation), Documento, CodCli, Vendedor, CodTransp, Condicao,\n"
     "                     CentroCusto, CFOP, Observacao, Desconto, AliquotaISS, AliquotaICMS,\n"
@@ -215,23 +219,21 @@ void escreveErro(QString texto)
     std::fprintf(stderr, "%s\n", texto.toUtf8().constData());
 }
 
-int postaPedido(const QString &arquivo, bool substitui)
+// Posts the order of one file; `nome` prefixes its messages when several files are posted.
+bool postaArquivo(const QString &arquivo, bool substitui, CatalogoProdutos &catalogo, const QString &nome)
 {
-    QByteArray texto;
+    const auto falha = [&](const QString &mensagem) {
+        escreveErro(nome.isEmpty() ? mensagem : nome + QStringLiteral(": ") + mensagem);
+        return false;
+    };
     QFile f;
     const bool aberto = arquivo == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(arquivo), f.open(QIODevice::ReadOnly));
-    if (!aberto) {
-        escreveErro(QStringLiteral("faturon: cannot read %1: %2").arg(arquivo, f.errorString()));
-        return 1;
-    }
-    texto = f.readAll();
-    CatalogoProdutosDao catalogo(dbEstoque.OpenRecordset(QStringLiteral("Produtos"), dao::dbOpenTable), rt::Variant(Ajustes.Empresa));
+    if (!aberto)
+        return falha(QStringLiteral("faturon: cannot read %1: %2").arg(arquivo, f.errorString()));
     PedidoLido lido;
     QString erro;
-    if (!LePedidoJson(texto, catalogo, lido, erro)) {
-        escreveErro(QStringLiteral("faturon: ") + erro + QStringLiteral("; nothing was written"));
-        return 1;
-    }
+    if (!LePedidoJson(f.readAll(), catalogo, lido, erro))
+        return falha(QStringLiteral("faturon: ") + erro + QStringLiteral("; nothing was written"));
     GravacaoPedido gravacao;
     gravacao.Confirma = [substitui](const QString &, bool existe) { return !existe || substitui; };
     gravacao.Detalhes = [&](DadosLancamento &d) {
@@ -244,19 +246,25 @@ int postaPedido(const QString &arquivo, bool substitui)
     case ResultadoGravacao::Gravado:
         std::fprintf(stdout, "%s\n", ResultadoJson(r, lido.pedido).constData());
         std::fflush(stdout);
-        return 0;
+        return true;
     case ResultadoGravacao::Recusado:
-        escreveErro(r.problema->Mensagem);
-        return 1;
+        return falha(r.problema->Mensagem);
     case ResultadoGravacao::Cancelado:
-        escreveErro(QStringLiteral("O Documento %1 já existe. --yes replaces it; nothing was written.")
-                        .arg(lido.pedido.Documento.trimmed()));
-        return 1;
+        return falha(QStringLiteral("O Documento %1 já existe. --yes replaces it; nothing was written.").arg(lido.pedido.Documento.trimmed()));
     case ResultadoGravacao::Falhou:
-        escreveErro(r.Mensagem);
-        return 1;
+        return falha(r.Mensagem);
     }
-    return 1;
+    return false;
+}
+
+// Each file in turn, each order in its own transaction: 0 when every one was posted.
+int postaPedidos(const QStringList &arquivos, bool substitui)
+{
+    CatalogoProdutosDao catalogo(dbEstoque.OpenRecordset(QStringLiteral("Produtos"), dao::dbOpenTable), rt::Variant(Ajustes.Empresa));
+    bool todos = true;
+    for (const QString &a : arquivos)
+        todos = postaArquivo(a, substitui, catalogo, arquivos.size() > 1 ? a : QString()) && todos;
+    return todos ? 0 : 1;
 }
 
 int mostraPedido(const QString &documento, const QString &tipo)
@@ -333,6 +341,7 @@ int executaPedido(const QStringList &args, int argc, char **argv)
     const bool imprime = sub == QLatin1String("print");
     bool demo = false, sim = false;
     QString alvo;
+    QStringList alvos;
     OpcoesImpressao impressao;
     for (qsizetype i = 2; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -351,14 +360,16 @@ int executaPedido(const QStringList &args, int argc, char **argv)
         } else if (a == QLatin1String("--preview") && imprime) {
             impressao.destino = {DestinoRelatorio::Visualizar, {}};
             ++impressao.destinos;
-        } else if (alvo.isNull() && (a == QLatin1String("-") || !a.startsWith(QLatin1String("--"))))
+        } else if ((alvo.isNull() || sub == QLatin1String("post")) && (a == QLatin1String("-") || !a.startsWith(QLatin1String("--")))) {
+            alvos << a;
             alvo = a;
+        }
         else
             return erro(QStringLiteral("unknown or incomplete option '%1' (see --help)").arg(a));
     }
     if ((sub != QLatin1String("post") && sub != QLatin1String("show") && !imprime) || alvo.isNull()
         || (imprime && impressao.destinos != 1))
-        return erro(QStringLiteral("usage: faturon order post [--demo] FILE.json|- [--yes] | "
+        return erro(QStringLiteral("usage: faturon order post [--demo] FILE.json|-... [--yes] | "
                                    "faturon order show [--demo] DOCUMENT [--tipo S|F|O] | "
                                    "faturon order print [--demo] DOCUMENT [--tipo S|F|O] [--sem-impostos] "
                                    "(--out FILE.pdf|FILE.qpg | --printer NAME | --preview)"));
@@ -396,7 +407,7 @@ int executaPedido(const QStringList &args, int argc, char **argv)
     if (imprime)
         status = imprimePedido(alvo, impressao);
     else
-        status = sub == QLatin1String("post") ? postaPedido(alvo, sim) : mostraPedido(alvo, impressao.tipo);
+        status = sub == QLatin1String("post") ? postaPedidos(alvos, sim) : mostraPedido(alvo, impressao.tipo);
     FechaBases();
     return status;
 }

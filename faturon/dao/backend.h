@@ -163,6 +163,9 @@ public:
     // What follows the SELECT that reads a row before it is rewritten, so that no one else
     // changes it until the transaction ends (empty where a write locks the whole store).
     virtual QString bloqueioParaGravar() const { return {}; }
+    // The statement that keeps every other writer of a table out until the transaction ends
+    // (empty where a write locks the whole store).
+    virtual QString bloqueioDaTabela(const QString & /*tabelaQualificada*/) const { return {}; }
     // An INSERT or UPDATE that leaves out the rows that would break a unique index.
     virtual QString ignorandoDuplicatas(const QString &sql) const = 0;
     // A query giving the next automatic number of field `f` of table `t` (one row and column;

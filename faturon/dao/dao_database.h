@@ -35,6 +35,10 @@ public:
     Recordset OpenRecordset(const QString &origem, int tipo = 0, int opcoes = 0);
     void Execute(const QString &sql, int opcoes = 0);
     long RecordsAffected() const;
+    // Inside a transaction: every other writer of the table waits until the transaction ends
+    // (readers do not), so what was read in it still holds when it writes. Nothing to do where
+    // a write already locks the whole store.
+    void LockTable(const QString &tabela);
 
     Collection<TableDef> TableDefs() const;
     Collection<Relation> Relations() const;

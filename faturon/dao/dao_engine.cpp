@@ -300,6 +300,16 @@ void Database::Execute(const QString &sql, int opcoes)
         b.invalidaEsquema();
 }
 
+void Database::LockTable(const QString &tabela)
+{
+    DatabaseImpl &b = db(d);
+    const QString sql = b.con().bloqueioDaTabela(b.qualifica(b.tabelaOuErro(tabela)->nome));
+    if (!sql.isEmpty()) {
+        Comando c = b.con().preparaAvulso(sql);
+        c.executa();
+    }
+}
+
 long Database::RecordsAffected() const { return db(d).afetados; }
 
 Collection<TableDef> Database::TableDefs() const

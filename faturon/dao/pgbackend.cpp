@@ -435,6 +435,11 @@ public:
     QStringList ddlGatilhosRelacao(const QString &esquema, const InfoRelacao &r) const override;
     QStringList ddlRemoveGatilhosRelacao(const QString &esquema, const QString &relacao) const override;
     QString bloqueioParaGravar() const override { return QStringLiteral(" FOR UPDATE"); }
+    // Conflicts with every write to the table and with itself, not with reads.
+    QString bloqueioDaTabela(const QString &tabelaQualificada) const override
+    {
+        return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tabelaQualificada);
+    }
 
     // Runs a statement of the layer's with its parameters; raises on failure. Inside a
     // transaction a failing statement leaves the transaction as it was before it, as every

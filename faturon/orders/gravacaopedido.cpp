@@ -369,6 +369,12 @@ QString PerguntaGravacao(const QString &documento, bool existe)
         + QStringLiteral(" já existe. Se quiser continuar, ele será substituído pelo atual. ") + pergunta;
 }
 
+QString DocumentoGravadoPorOutro(const QString &documento)
+{
+    return QStringLiteral("O Documento ") + documento
+        + QStringLiteral(" foi gravado por outro usuário enquanto este pedido era preparado. Confira o número e grave novamente.");
+}
+
 DadosLancamento DadosLancamentoPadrao(rt::Currency total, const QDate &emissao, int condicao)
 {
     DadosLancamento d;
@@ -421,8 +427,10 @@ ResultadoGravacao GravacaoPedido::Grava(const DocumentoPedido &pedido)
 
     const QChar tipo = CodigoTipoPedido(pedido.Tipo);
     const QString documento = pedido.Documento.trimmed();
-    const bool existe =
-        numero(ConsultaValor(dbEstoque, QStringLiteral("SELECT Count(*) FROM Estoque WHERE ") + ondeDocumento(tipo, documento))) > 0;
+    const auto existeDocumento = [&] {
+        return numero(ConsultaValor(dbEstoque, QStringLiteral("SELECT Count(*) FROM Estoque WHERE ") + ondeDocumento(tipo, documento))) > 0;
+    };
+    const bool existe = existeDocumento();
     const QString pergunta = PerguntaGravacao(documento, existe);
     if (Confirma ? !Confirma(pergunta, existe) : existe)
         return r;
@@ -433,6 +441,12 @@ ResultadoGravacao GravacaoPedido::Grava(const DocumentoPedido &pedido)
     try {
         motor.BeginTrans();
         try {
+            // Another workstation may post between the question and here: its writes to the
+            // orders wait from now on, and a document it saved meanwhile is not replaced
+            // unless this user was asked about it.
+            dbEstoque.LockTable(QStringLiteral("Estoque"));
+            if (!existe && existeDocumento())
+                throw rt::Error(ErroProprio, DocumentoGravadoPorOutro(documento));
             const Contexto c{pedido, *cliente, dados, documento, tipo, r.Emissao, comissao(pedido.Vendedor)};
             if (existe) {
                 // The replaced order's goods go back on the shelf before the new lines take theirs.

@@ -93,5 +93,7 @@ DadosLancamento DadosLancamentoPadrao(rt::Currency total, const QDate &emissao, 
 
 // The question of the replace check, as it is asked.
 QString PerguntaGravacao(const QString &documento, bool existe);
+// Why a posting was refused when its number was saved by someone else after the question.
+QString DocumentoGravadoPorOutro(const QString &documento);
 
 } // namespace faturon

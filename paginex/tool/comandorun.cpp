@@ -6,6 +6,7 @@
 #include "paginex/model/reportmain.h"
 #include "paginex/platform/fonteregistrossqlite.h"
 #include "paginex/platform/printer_test.h"
+#include "paginex/tool/consultaservidor.h"
 
 #include "runtime/rterror.h"
 
@@ -22,7 +23,7 @@
 namespace pgx {
 
 const char *const kUsoRun =
-    "run FORM (--db FILE.sqlite --sql \"SELECT ...\" | --records N) (--out OUT.{qpg,pdf,html,htm,xlsx,xls,jpg,jpeg} | --preview) [--group N=FIELD]...";
+    "run FORM (--db FILE.sqlite|postgresql://HOST/DATABASE[?schema=NAME] --sql \"SELECT ...\" | --records N) (--out OUT.{qpg,pdf,html,htm,xlsx,xls,jpg,jpeg} | --preview) [--group N=FIELD]...";
 
 namespace {
 
@@ -87,17 +88,26 @@ public:
 // (a long query would be run twice, an endless one would never reach the first page).
 class Consulta : public FonteRegistros {
 public:
-    // Opens `banco` read-only with `sql`; null with `erro` when either is refused. Every step of
-    // the query, including the first row and the count, hears an interrupt.
+    // Opens `banco` (a file, or a postgresql:// URI) read-only with `sql`; null with `erro` when
+    // either is refused. Every step of the query, including the first row and the count, hears
+    // an interrupt.
     static std::shared_ptr<Consulta> Abre(const QString &banco, const QString &sql, bool contar, QString &erro)
     {
+        if (FonteRegistrosServidor::EhServidor(banco)) {
+            auto fonte = FonteRegistrosServidor::Abre(banco, sql, &erro, interrompido);
+            if (!fonte)
+                return nullptr;
+            const QStringList campos = fonte->Campos();
+            return std::shared_ptr<Consulta>(new Consulta(std::move(fonte), campos, true));
+        }
         auto fonte = FonteRegistrosSQLite::Abre(banco, sql, {}, &erro, interrompido);
         if (!fonte)
             return nullptr;
-        return std::shared_ptr<Consulta>(new Consulta(std::move(fonte), contar));
+        const QStringList campos = fonte->Campos();
+        return std::shared_ptr<Consulta>(new Consulta(std::move(fonte), campos, contar));
     }
 
-    const QStringList &Colunas() const { return m_fonte->Campos(); }
+    const QStringList &Colunas() const { return m_colunas; }
 
     std::int32_t RecordCount() override
     {
@@ -115,8 +125,13 @@ public:
     rt::Variant Valor(const QString &campo) override { return m_fonte->Valor(campo); }
 
 private:
-    Consulta(std::unique_ptr<FonteRegistrosSQLite> fonte, bool contar) : m_fonte(std::move(fonte)), m_contar(contar) {}
-    std::unique_ptr<FonteRegistrosSQLite> m_fonte;
+    // `contar`: whether counting is cheap or asked for (the server's rows are already read).
+    Consulta(std::unique_ptr<FonteRegistros> fonte, QStringList colunas, bool contar)
+        : m_fonte(std::move(fonte)), m_colunas(std::move(colunas)), m_contar(contar)
+    {
+    }
+    std::unique_ptr<FonteRegistros> m_fonte;
+    QStringList m_colunas;
     bool m_contar;
 };
 
@@ -336,7 +351,7 @@ int ComandoRun(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     std::shared_ptr<Consulta> fonte;
     if (consulta) {
-        if (!QFileInfo::exists(db)) {
+        if (!FonteRegistrosServidor::EhServidor(db) && !QFileInfo::exists(db)) {
             err << "paginex run: " << db << ": arquivo de banco de dados não encontrado\n";
             return 1;
         }

@@ -2,7 +2,7 @@
 // `paginex run`: runs a report form without windows and saves its pages to a file, or shows the
 // run in the preview window.
 //
-//   paginex run FORM --db FILE.sqlite --sql "SELECT ..." --out OUT.qpg [--group N=FIELD]...
+//   paginex run FORM --db FILE.sqlite|postgresql://... --sql "SELECT ..." --out OUT.qpg [--group N=FIELD]...
 //   paginex run FORM --records N (--out OUT.qpg | --preview)
 //
 // With --db/--sql the report walks the query's rows (recordset mode). With --records the host

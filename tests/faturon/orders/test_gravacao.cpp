@@ -355,6 +355,34 @@ TEST_P(Gravacao, SubstituirDevolveOEstoqueEApagaSoAsParcelasDoDocumento)
     EXPECT_EQ(conta(dbPagRec, QStringLiteral("Baixas")), 1);
 }
 
+// Another workstation saves the same number after this user was asked about a new document:
+// the posting is refused with a message and the other's document stays as it was.
+TEST_P(Gravacao, NumeroGravadoPorOutroDepoisDaPerguntaNaoESubstituido)
+{
+    const double antes = qtdFisica("001001");
+    DocumentoPedido p = pedido(TipoPedido::Pedido, "0000000800");
+    item(p, "001001", "2");
+    Engine outro(pasta.filePath(QStringLiteral("outro.db")));
+    Database estoque = outro.OpenDatabase(demo.baseEstoque);
+    gravacao.Confirma = [&](const QString &pergunta, bool existe) {
+        perguntas << pergunta;
+        EXPECT_FALSE(existe);
+        estoque.Execute(QStringLiteral("INSERT INTO Estoque (Empresa, Tipo, Documento, Observacao) VALUES (1, 'S', '0000000800', 'outro')"));
+        return true;
+    };
+    const ResultadoGravacao r = gravacao.Grava(p);
+    EXPECT_EQ(r.estado, ResultadoGravacao::Falhou);
+    EXPECT_EQ(r.Mensagem, QStringLiteral("Não foi possível gravar o pedido!\r\nO Documento 0000000800 foi gravado por outro usuário "
+                                         "enquanto este pedido era preparado. Confira o número e grave novamente."));
+    EXPECT_EQ(perguntas, QStringList{PerguntaGravacao(QStringLiteral("0000000800"), false)});
+    EXPECT_EQ(TextoDoValor(ConsultaValor(dbEstoque, QStringLiteral("SELECT Observacao FROM Estoque WHERE Documento='0000000800'"))),
+              QStringLiteral("outro"));
+    EXPECT_EQ(ConsultaValor(dbEstoque, QStringLiteral("SELECT Count(*) FROM Estoque WHERE Documento='0000000800'")).toLong(), 1);
+    EXPECT_EQ(qtdFisica("001001"), antes);
+    EXPECT_TRUE(documentos(dbPagRec, "Lancamentos").filter(QStringLiteral("0000000800")).isEmpty());
+    outro.Close();
+}
+
 TEST_P(Gravacao, SoServicosNaoMexeNoEstoque)
 {
     const std::vector<double> antes = retrato();

@@ -3,6 +3,7 @@
 #include "paginex/tool/comandorun.h"
 #include "paginex/pages/qpgreader.h"
 #include "paginex/platform/printer_test.h"
+#include "tests/support/armazem_teste.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,11 +12,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -143,6 +147,59 @@ TEST_F(ComandoRun, ErrorsSayWhyAndWriteNothing)
         EXPECT_TRUE(out.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(qpg));
     }
+}
+
+// The same listing over a table on the test server, in the schema the URI names. The query
+// runs in a read-only transaction, as one statement; a schema name is a value, never SQL.
+TEST_F(ComandoRun, RunsOverAQueryOnTheServerReadOnly)
+{
+    const QString servidor = faturon::teste::servidorDeTeste();
+    ASSERT_FALSE(servidor.isEmpty());
+    const QString esquema = QStringLiteral("px%1").arg(QRandomGenerator::global()->generate64() % 0xffffffffffULL, 0, 36);
+    std::unique_ptr<PGconn, decltype(&PQfinish)> con(PQconnectdb(servidor.toUtf8().constData()), PQfinish);
+    ASSERT_EQ(PQstatus(con.get()), CONNECTION_OK) << PQerrorMessage(con.get());
+    const auto sql = [&](const QString &texto) {
+        PGresult *r = PQexec(con.get(), texto.toUtf8().constData());
+        const QString valor = PQntuples(r) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+        EXPECT_LE(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+        PQclear(r);
+        return valor;
+    };
+    sql(QStringLiteral("CREATE SCHEMA %1; CREATE TABLE %1.p(codigo int, descricao text, quantidade int, valor float8, grupo text);"
+                       "INSERT INTO %1.p VALUES (1,'Um',2,1234.5,'A'),(2,'Dois',1,10,'A'),(3,'Tres',5,0.25,'B')")
+            .arg(esquema));
+    const QString uri = servidor + (servidor.contains(u'?') ? u'&' : u'?') + QStringLiteral("schema=") + esquema;
+
+    const QString qpg = caminho("servidor.qpg");
+    ASSERT_EQ(roda({kListagem, "--db", uri, "--sql", "SELECT * FROM p ORDER BY grupo", "--out", qpg}, out, err), 0)
+        << err.toStdString();
+    const std::vector<QStringList> paginas = textosDasPaginas(qpg);
+    ASSERT_EQ(paginas.size(), 1u);
+    for (const char *texto : {"A", "B", "Um", "Dois", "Tres", "Total do grupo", "Total geral"})
+        EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(texto))) << texto << ": " << paginas[0].join('|').toStdString();
+    ASSERT_TRUE(QFile::remove(qpg));
+
+    const QString injetado = servidor + (servidor.contains(u'?') ? u'&' : u'?')
+        + QStringLiteral("schema=") + QString::fromLatin1(QUrl::toPercentEncoding(esquema + QStringLiteral("\", public; DROP TABLE p; --")));
+    const struct {
+        QString db, sql;
+        const char *mensagem;
+    } casos[] = {
+        {uri, QStringLiteral("DELETE FROM p RETURNING *"), "read-only transaction"},
+        {uri, QStringLiteral("SELECT * FROM p; DELETE FROM p"), "multiple commands"},
+        {uri, QStringLiteral("SELECT * FROM nada"), "a consulta falhou"},
+        {uri, QStringLiteral("SELECT * FROM p WHERE false"), "a consulta não devolveu registros"},
+        {injetado, QStringLiteral("SELECT * FROM p"), "does not exist"},
+        {QStringLiteral("postgresql://faturon:segredo@localhost/faturon"), QStringLiteral("SELECT 1"), "~/.pgpass"},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(roda({kListagem, "--db", c.db, "--sql", c.sql, "--out", qpg}, out, err), 1) << c.mensagem;
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.mensagem))) << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("segredo"))) << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(qpg));
+    }
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM %1.p").arg(esquema)), QStringLiteral("3"));
+    sql(QStringLiteral("SET client_min_messages = warning; DROP SCHEMA %1 CASCADE").arg(esquema));
 }
 
 struct SaidaRecusada {
