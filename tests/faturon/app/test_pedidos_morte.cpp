@@ -84,9 +84,10 @@ protected:
                       estoqueInicial - long(presentes.size()) * Linhas);
             motor.Close();
         }
-        if (GetParam() == faturon::teste::Armazem::Arquivos)
+        if (GetParam() == faturon::teste::Armazem::Arquivos) {
             for (const QString &a : arquivos)
                 EXPECT_EQ(IntegridadeSqlite(a), QStringLiteral("ok")) << a.toStdString();
+        }
         return presentes;
     }
 
