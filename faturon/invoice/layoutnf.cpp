@@ -45,15 +45,6 @@ double limita(double v, double menor, double maior, const QString &oque, const Q
     return r;
 }
 
-QString texto(const rt::Variant &v)
-{
-    try {
-        return v.isNull() ? QString() : v.toString();
-    } catch (const rt::Error &) {
-        return {};
-    }
-}
-
 } // namespace
 
 bool FonteExisteNF(const QString &familia)
@@ -118,7 +109,7 @@ FolhaNF MontaFolhaNF(const std::vector<RegistroLayoutNF> &layout, double margemE
         CampoFolhaNF c;
         c.Codigo = r.Codigo;
         c.Numero = n;
-        c.Descricao = texto(r.Descricao);
+        c.Descricao = TextoNF(r.Descricao);
         c.Item = n >= 29 && n <= 39;
         const auto linha = c.Item ? std::optional<double>(0) : numero(r.Linha);
         const auto coluna = numero(r.Coluna), w = numero(r.Largura), h = numero(r.Altura), pontos = numero(r.TamanhoFonte);
@@ -141,7 +132,7 @@ FolhaNF MontaFolhaNF(const std::vector<RegistroLayoutNF> &layout, double margemE
         const double y = c.Item ? topo : limita(*linha + dy, 0, altura - altura1, QStringLiteral("linha"), naFolha, c.Avisos);
         c.Caixa = QRectF(x, y, largura1, altura1);
 
-        c.Fonte = texto(r.NomeFonte).trimmed();
+        c.Fonte = TextoNF(r.NomeFonte).trimmed();
         if (c.Fonte.isEmpty())
             c.Fonte = QString::fromLatin1(FontePadraoNF);
         else if (!FonteExisteNF(c.Fonte)) {
@@ -245,7 +236,7 @@ NotaFiscal NotaAmostraNF(const std::vector<RegistroLayoutNF> &layout)
     d.Fatura.UltimoVencto = rt::Variant(rt::OleDate::fromParts(2024, 4, 15));
     for (const RegistroLayoutNF &r : layout)
         if (r.Codigo >= PrimeiroCampoUsuarioNF)
-            d.Outros[r.Codigo] = texto(r.Descricao);
+            d.Outros[r.Codigo] = TextoNF(r.Descricao);
 
     NotaFiscal nota(layout);
     nota.Carrega(std::move(d), 123456);
@@ -255,7 +246,7 @@ NotaFiscal NotaAmostraNF(const std::vector<RegistroLayoutNF> &layout)
     nota.Altera(GradeNF::Geral, QStringLiteral("DataLimite"), rt::Variant(rt::OleDate::fromParts(2024, 12, 31)));
     for (GradeNF g : {GradeNF::Geral, GradeNF::Fatura, GradeNF::Calculos, GradeNF::Transporte})
         for (const LinhaGradeNF &l : nota.Grades().Grade(g).Linhas())
-            if ((l.Tipo == 10 || l.Tipo == 12) && texto(l.Valor).isEmpty())
+            if ((l.Tipo == 10 || l.Tipo == 12) && TextoNF(l.Valor).isEmpty())
                 nota.Altera(g, l.Nome, l.Tamanho > 0 ? l.Descricao.left(l.Tamanho) : l.Descricao);
     return nota;
 }

@@ -67,15 +67,6 @@ rt::Variant convertido(const rt::Variant &v, int tipo)
     }
 }
 
-QString texto(const rt::Variant &v)
-{
-    try {
-        return v.isNull() ? QString() : v.toString();
-    } catch (const rt::Error &) {
-        return {};
-    }
-}
-
 } // namespace
 
 std::vector<PaginaNF> PaginasNF(int itens, int itensPorNota)
@@ -89,6 +80,15 @@ std::vector<PaginaNF> PaginasNF(int itens, int itensPorNota)
     if (paginas.size() == 1)
         paginas.front().Nome = QStringLiteral("Nota Única");
     return paginas;
+}
+
+QString TextoNF(const rt::Variant &v)
+{
+    try {
+        return v.isNull() ? QString() : v.toString();
+    } catch (const rt::Error &) {
+        return {};
+    }
 }
 
 QString SufixoFaturaNF(int parcelas)
@@ -172,7 +172,7 @@ void NotaFiscal::montaGrades(const std::vector<RegistroLayoutNF> &layout)
     };
     const auto doLayout = [&](int codigo) {
         const RegistroLayoutNF *r = registro(codigo);
-        return r ? texto(r->Descricao) : QString();
+        return r ? TextoNF(r->Descricao) : QString();
     };
     struct Def {
         const char *nome;
@@ -262,7 +262,7 @@ void NotaFiscal::montaGrades(const std::vector<RegistroLayoutNF> &layout)
     });
     for (const auto &[linha, codigo] : {std::pair{"TipoFrete", 72}, std::pair{"TextoReducao", 71}})
         if (const RegistroLayoutNF *r = registro(codigo))
-            m_grades.Calculos.Linha(QString::fromLatin1(linha))->Valor = rt::Variant(texto(r->Texto));
+            m_grades.Calculos.Linha(QString::fromLatin1(linha))->Valor = rt::Variant(TextoNF(r->Texto));
     monta(m_grades.Transporte, {
         {"RazaoSocial", TTexto, 50, 0, "Nome/Razão Social", "", 1, false, false},
         {"CGC", TTexto, 18, 0, "CNPJ/CPF", "", 1, false, false},
@@ -288,7 +288,7 @@ void NotaFiscal::montaGrades(const std::vector<RegistroLayoutNF> &layout)
     for (const RegistroLayoutNF *r : outros) {
         LinhaGradeNF &l = m_grades.Outros.Add(QStringLiteral("User") + QString::number(r->Codigo - 100), TTexto, {},
                                               rt::Variant(QString()));
-        l.Descricao = texto(r->Descricao);
+        l.Descricao = TextoNF(r->Descricao);
         l.Tamanho = 50;
     }
 }
@@ -372,11 +372,11 @@ bool NotaFiscal::SelecionaPagina(int k)
     const QDateTime agora = QDateTime::currentDateTime();
     geral("Saida", rt::OleDate::fromDate(agora.date()));
     geral("HSaida", rt::OleDate::fromParts(1899, 12, 30, agora.time().hour(), agora.time().minute()));
-    const QString numeroGravado = texto(p.NumeroNota).trimmed();
+    const QString numeroGravado = TextoNF(p.NumeroNota).trimmed();
     bool numerico = false;
     const std::int32_t gravado = numeroGravado.toInt(&numerico);
     Altera(GradeNF::Geral, QStringLiteral("NF"), std::int32_t(k) + (numerico ? gravado : m_numeroBase));
-    const QString cfop = texto(p.CFOP);
+    const QString cfop = TextoNF(p.CFOP);
     Altera(GradeNF::Geral, QStringLiteral("CFOP"), p.CFOP.isNull() || p.CFOP.isEmpty() ? QStringLiteral("5.11") : cfop);
 
     if (k == 0)
@@ -473,13 +473,13 @@ bool NotaFiscal::Altera(GradeNF grade, const QString &linha, const rt::Variant &
     switch (grade) {
     case GradeNF::Geral:
         if (linha == QLatin1String("CFOP") && NaturezaCFOP)
-            defineValor(GradeNF::Geral, QStringLiteral("Natureza"), NaturezaCFOP(texto(l->Valor)));
+            defineValor(GradeNF::Geral, QStringLiteral("Natureza"), NaturezaCFOP(TextoNF(l->Valor)));
         else if (linha == QLatin1String("NF"))
             defineNumero(l->Valor.isNull() ? 0 : l->Valor.toLong());
         break;
     case GradeNF::Fatura:
         if (linha == QLatin1String("Fatura"))
-            defineValor(GradeNF::Fatura, QStringLiteral("FDuplicata"), texto(l->Valor) + m_sufixo);
+            defineValor(GradeNF::Fatura, QStringLiteral("FDuplicata"), TextoNF(l->Valor) + m_sufixo);
         break;
     case GradeNF::Calculos:
         if (!m_carregando)

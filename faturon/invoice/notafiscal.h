@@ -76,6 +76,9 @@ std::vector<PaginaNF> PaginasNF(int itens, int itensPorNota);
 // "/AB..." with one letter per instalment from two instalments up, else "".
 QString SufixoFaturaNF(int parcelas);
 
+// A stored value as text; Null, or a value that has no text, gives an empty one.
+QString TextoNF(const rt::Variant &v);
+
 struct OpcoesNF {
     bool ISSNoTotal = false;       // "Incluir valor do ISS no valor Total"
     bool IPINaBaseICMS = false;    // "Incluir o valor do IPI na base do ICMS"
