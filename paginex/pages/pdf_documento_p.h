@@ -49,6 +49,8 @@ public:
     // report: this stays inline, where QByteArray::append takes its general insertion path.
     TextoPdf &poe(const char *s, qsizetype n)
     {
+        if (n <= 0)   // an empty view may have no data pointer at all
+            return *this;
         const qsizetype tamanho = b.size();
         if (b.capacity() - tamanho < n)
             b.reserve(std::max(2 * b.capacity(), tamanho + n));
