@@ -459,18 +459,10 @@ bool frm_Clientes::eventFilter(QObject *objeto, QEvent *evento)
             }
         }
     }
-    if (evento->type() != QEvent::KeyPress || !objeto->isWidgetType())
-        return false;
-    auto *w = static_cast<QWidget *>(objeto);
-    if (w != this && !isAncestorOf(w))
-        return false;
-    auto *k = static_cast<QKeyEvent *>(evento);
-    if (k->modifiers() == Qt::ControlModifier && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) {
-        const int comando = ComandoDoAtalho(QChar(u'A' + (k->key() - Qt::Key_A)));
-        if (comando && comando != CmdAtualizar) {
-            ExecutaComando(comando);
-            return true;
-        }
+    const int comando = ComandoDoAtalhoNaJanela(this, objeto, evento);
+    if (comando && comando != CmdAtualizar) {
+        ExecutaComando(comando);
+        return true;
     }
     return false;
 }

@@ -350,19 +350,16 @@ void JanelaCadastro::ErroAcesso(int &codigo)
 
 bool JanelaCadastro::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (const int comando = ComandoDoAtalhoNaJanela(this, objeto, evento)) {
+        ExecutaComando(comando);
+        return true;
+    }
     if (evento->type() != QEvent::KeyPress || !objeto->isWidgetType())
         return false;
     auto *w = static_cast<QWidget *>(objeto);
     if (w != this && !isAncestorOf(w))
         return false;
-    auto *k = static_cast<QKeyEvent *>(evento);
-    if (k->modifiers() == Qt::ControlModifier && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) {
-        if (const int comando = ComandoDoAtalho(QChar(u'A' + (k->key() - Qt::Key_A)))) {
-            ExecutaComando(comando);
-            return true;
-        }
-    }
-    const QString texto = k->text();
+    const QString texto = static_cast<QKeyEvent *>(evento)->text();
     return texto.size() == 1 && texto[0].unicode() >= 32 && FiltraTeclaCadastro(texto[0].unicode()) == 0;
 }
 

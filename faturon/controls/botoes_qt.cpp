@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +11,19 @@
 #include <QToolTip>
 
 namespace faturon {
+
+int ComandoDoAtalhoNaJanela(const QWidget *janela, QObject *objeto, QEvent *evento)
+{
+    if (evento->type() != QEvent::KeyPress || !objeto->isWidgetType())
+        return 0;
+    auto *w = static_cast<QWidget *>(objeto);
+    if (w != janela && !janela->isAncestorOf(w))
+        return 0;
+    auto *k = static_cast<QKeyEvent *>(evento);
+    if (k->modifiers() != Qt::ControlModifier || k->key() < Qt::Key_A || k->key() > Qt::Key_Z)
+        return 0;
+    return ComandoDoAtalho(QChar(u'A' + (k->key() - Qt::Key_A)));
+}
 
 void EsperaProcessando(int ms)
 {

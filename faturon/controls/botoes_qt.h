@@ -13,6 +13,10 @@
 
 namespace faturon {
 
+// The record command of a Ctrl+letter key press reaching `janela` or one of its children
+// (through an event filter), or 0 for any other event.
+int ComandoDoAtalhoNaJanela(const QWidget *janela, QObject *objeto, QEvent *evento);
+
 // Processes window events for `ms` milliseconds (the short pause that lets a pressed look be seen).
 void EsperaProcessando(int ms);
 

@@ -71,18 +71,8 @@ class PedidosConcorrentes : public LinhaComando, public ::testing::WithParamInte
 
 TEST_P(PedidosConcorrentes, EstoqueInteiroENumerosSemSobreposicao)
 {
-    const faturon::teste::NomesDeBancos nomes(GetParam(), casa.path());
-    ASSERT_TRUE(nomes.valido());
-    const QString suite = nomes(QStringLiteral("suite"));
-    const bool servidor = GetParam() == faturon::teste::Armazem::Servidor;
-    const QString programa = servidor ? casa.filePath(QStringLiteral("programa")) : suite;
-    fazDemo(suite);
-    if (servidor) {
-        ASSERT_TRUE(QDir().mkpath(programa));
-        ASSERT_TRUE(faturon::GravaIniDemo(faturon::ConfiguracaoSuiteDemo(suite), programa + QStringLiteral("/Faturon.INI")));
-    }
-    const Resultado verificacao = executa({QStringLiteral("--check")}, programa);
-    ASSERT_EQ(verificacao.status, 0) << verificacao.saida.toStdString() << verificacao.erros.toStdString();
+    QString suite, programa;
+    ASSERT_NO_FATAL_FAILURE(preparaSuite(faturon::teste::NomesDeBancos(GetParam(), casa.path()), suite, programa));
     const QStringList arquivos = faturon::ArquivosSuiteDemo(suite);
     std::map<QString, long> inicial;
     {
@@ -92,10 +82,6 @@ TEST_P(PedidosConcorrentes, EstoqueInteiroENumerosSemSobreposicao)
         motor.Close();
     }
 
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    for (const char *v : {"data", "config", "state"})
-        ambiente.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(v).toUpper()), casa.filePath(QString::fromLatin1(v)));
-    ambiente.insert(QStringLiteral("FATURON_HOME"), programa);
 
     // File name → (process, order number).
     std::map<QString, std::pair<int, int>> deQuem;
@@ -120,7 +106,7 @@ TEST_P(PedidosConcorrentes, EstoqueInteiroENumerosSemSobreposicao)
             deQuem[arquivo] = {k, n};
         }
         processos[size_t(k)] = std::make_unique<QProcess>();
-        processos[size_t(k)]->setProcessEnvironment(ambiente);
+        processos[size_t(k)]->setProcessEnvironment(ambiente(programa));
         processos[size_t(k)]->setArguments(args);
         processos[size_t(k)]->setProgram(QStringLiteral(FATURON_EXE));
     }

@@ -97,18 +97,8 @@ protected:
 TEST_P(MortePedidos, CadaPedidoInteiroOuAusente)
 {
     // The suite's folder, or on the server its schemas with a program folder whose settings name them.
-    const faturon::teste::NomesDeBancos nomes(GetParam(), casa.path());
-    ASSERT_TRUE(nomes.valido());
-    const QString suite = nomes(QStringLiteral("suite"));
-    const bool servidor = GetParam() == faturon::teste::Armazem::Servidor;
-    const QString programa = servidor ? casa.filePath(QStringLiteral("programa")) : suite;
-    fazDemo(suite);
-    if (servidor) {
-        ASSERT_TRUE(QDir().mkpath(programa));
-        ASSERT_TRUE(faturon::GravaIniDemo(faturon::ConfiguracaoSuiteDemo(suite), programa + QStringLiteral("/Faturon.INI")));
-    }
-    const Resultado verificacao = executa({QStringLiteral("--check")}, programa);
-    ASSERT_EQ(verificacao.status, 0) << verificacao.saida.toStdString() << verificacao.erros.toStdString();
+    QString suite, programa;
+    ASSERT_NO_FATAL_FAILURE(preparaSuite(faturon::teste::NomesDeBancos(GetParam(), casa.path()), suite, programa));
     {
         Engine motor(casa.filePath(QStringLiteral("inicio.db")));
         Database estoque = motor.OpenDatabase(faturon::ArquivosSuiteDemo(suite)[1]);
@@ -116,14 +106,7 @@ TEST_P(MortePedidos, CadaPedidoInteiroOuAusente)
         motor.Close();
     }
 
-    const auto ambiente = [&] {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), casa.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), casa.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), casa.filePath(QStringLiteral("state")));
-        env.insert(QStringLiteral("FATURON_HOME"), programa);
-        return env;
-    }();
+    const QProcessEnvironment ambienteFilho = ambiente(programa);
     // The order is in a file: the child reads it at once, with no pipe left for this side to feed.
     const auto inicia = [&](QProcess &p, int n) {
         const QString arquivo = casa.filePath(QStringLiteral("pedido%1.json").arg(n));
@@ -131,7 +114,7 @@ TEST_P(MortePedidos, CadaPedidoInteiroOuAusente)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(pedido(n));
         f.close();
-        p.setProcessEnvironment(ambiente);
+        p.setProcessEnvironment(ambienteFilho);
         p.start(QStringLiteral(FATURON_EXE), {QStringLiteral("order"), QStringLiteral("post"), arquivo});
         ASSERT_TRUE(p.waitForStarted());
     };
