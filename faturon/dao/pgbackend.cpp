@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace faturon::dao::detail {
 
@@ -462,6 +463,8 @@ private:
     int versaoMotorInstalada();
     void garanteConexao();
     PGresult *simples(const QString &sql);
+    void abreProtecao();
+    void desfazProtecao();
     std::vector<QVariantList> consulta(const QString &sql, const QStringList &valores);
     static QString tipoDeclaradoDe(int tipoJet, int tamanho);
 
@@ -472,6 +475,11 @@ private:
     // Schemas attached read-write: with none the session refuses to write.
     std::unordered_map<QString, bool> m_esquemas;
     mutable bool m_transacao = false;
+    // The savepoint of the last statement that succeeded inside the transaction, not released
+    // yet: releasing it goes with the next statement's savepoint in one round trip.
+    bool m_protecaoPendente = false;
+    // Each schema's version as read in the current transaction.
+    std::unordered_map<QString, std::int64_t> m_versoes;
     std::unordered_map<Oid, std::vector<ColunaOrigem>> m_colunas;
 };
 
@@ -611,6 +619,8 @@ void ConexaoPg::garanteConexao()
     if (PQstatus(m_pg) != CONNECTION_OK)
         falha(nullptr);
     m_savepointInicial.clear();
+    m_protecaoPendente = false;
+    m_versoes.clear();
     preparaSessao();
     bool algumGravavel = false;
     for (const auto &[nome, gravavel] : m_esquemas)
@@ -627,6 +637,24 @@ PGresult *ConexaoPg::simples(const QString &sql)
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY)
         falha(res);
     return res;
+}
+
+// Inside a transaction every statement runs under a savepoint, so that a failing one leaves the
+// transaction as it was before it, as every statement of the engine does.
+void ConexaoPg::abreProtecao()
+{
+    const bool soltaAnterior = m_protecaoPendente;
+    m_protecaoPendente = false;
+    PQclear(simples(soltaAnterior ? QStringLiteral("RELEASE SAVEPOINT dao_instrucao; SAVEPOINT dao_instrucao")
+                                  : QStringLiteral("SAVEPOINT dao_instrucao")));
+    m_protecaoPendente = true;
+}
+
+void ConexaoPg::desfazProtecao()
+{
+    m_protecaoPendente = false;
+    if (PQstatus(m_pg) == CONNECTION_OK)
+        PQclear(PQexec(m_pg, "ROLLBACK TO SAVEPOINT dao_instrucao; RELEASE SAVEPOINT dao_instrucao"));
 }
 
 std::vector<QVariantList> ConexaoPg::consulta(const QString &sql, const QStringList &valores)
@@ -664,16 +692,20 @@ PGresult *ConexaoPg::roda(const QByteArray &sql, const std::vector<std::optional
     }
     const bool protegida = PQtransactionStatus(m_pg) == PQTRANS_INTRANS;
     if (protegida)
-        PQclear(simples(QStringLiteral("SAVEPOINT dao_instrucao")));
+        abreProtecao();
     PGresult *res = PQexecParams(m_pg, sql.constData(), int(valores.size()), oids.data(), ptrs.data(), nullptr, nullptr, 0);
     const ExecStatusType st = PQresultStatus(res);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-        if (protegida && PQstatus(m_pg) == CONNECTION_OK)
-            PQclear(PQexec(m_pg, "ROLLBACK TO SAVEPOINT dao_instrucao; RELEASE SAVEPOINT dao_instrucao"));
+        if (protegida)
+            desfazProtecao();
         falha(res);
     }
-    if (protegida)
-        PQclear(simples(QStringLiteral("RELEASE SAVEPOINT dao_instrucao")));
+    if (!protegida)
+        m_protecaoPendente = false;
+    // A schema statement run as one of the layer's (Execute) changes what the versions stand for.
+    if (const char *verbo = PQcmdStatus(res);
+        !std::strncmp(verbo, "CREATE", 6) || !std::strncmp(verbo, "ALTER", 5) || !std::strncmp(verbo, "DROP", 4))
+        m_versoes.clear();
     const char *n = PQcmdTuples(res);
     if (n && *n)
         m_alteracoes = std::strtoll(n, nullptr, 10);
@@ -685,13 +717,15 @@ PGresult *ConexaoPg::descreve(const QByteArray &sql, int parametros)
     garanteConexao();
     const bool protegida = PQtransactionStatus(m_pg) == PQTRANS_INTRANS;
     if (protegida)
-        PQclear(simples(QStringLiteral("SAVEPOINT dao_instrucao")));
+        abreProtecao();
+    else
+        m_protecaoPendente = false;
     std::vector<Oid> oids(size_t(parametros), 0);
     PGresult *prep = PQprepare(m_pg, "", sql.constData(), parametros, oids.data());
     PGresult *res = PQresultStatus(prep) == PGRES_COMMAND_OK ? PQdescribePrepared(m_pg, "") : nullptr;
     if (!res || PQresultStatus(res) != PGRES_COMMAND_OK) {
-        if (protegida && PQstatus(m_pg) == CONNECTION_OK)
-            PQclear(PQexec(m_pg, "ROLLBACK TO SAVEPOINT dao_instrucao; RELEASE SAVEPOINT dao_instrucao"));
+        if (protegida)
+            desfazProtecao();
         if (res) {
             PQclear(prep);
             falha(res);
@@ -699,8 +733,6 @@ PGresult *ConexaoPg::descreve(const QByteArray &sql, int parametros)
         falha(prep);
     }
     PQclear(prep);
-    if (protegida)
-        PQclear(simples(QStringLiteral("RELEASE SAVEPOINT dao_instrucao")));
     return res;
 }
 
@@ -743,6 +775,13 @@ void ConexaoPg::executa(const QString &sql)
     static const QRegularExpression desfaz(QStringLiteral("^\\s*ROLLBACK TO\\s+(\\w+)\\s*;\\s*RELEASE\\s+(\\w+)\\s*;?\\s*$"),
                                            QRegularExpression::CaseInsensitiveOption);
     const bool ocioso = PQtransactionStatus(m_pg) == PQTRANS_IDLE;
+    const QString verbo = sql.trimmed().section(u' ', 0, 0).toUpper().remove(u';');
+    m_versoes.clear();
+    // The last statement's savepoint is the newest: ending the transaction, releasing or rolling
+    // back to an older savepoint takes it along; anything else must not run inside it.
+    if (std::exchange(m_protecaoPendente, false) && !ocioso && verbo != QLatin1String("COMMIT")
+        && verbo != QLatin1String("ROLLBACK") && verbo != QLatin1String("RELEASE"))
+        PQclear(simples(QStringLiteral("RELEASE SAVEPOINT dao_instrucao")));
     if (const auto m = savepoint.match(sql); m.hasMatch() && ocioso) {
         PQclear(simples(QStringLiteral("BEGIN; ") + sql));
         m_savepointInicial = m.captured(1);
@@ -761,7 +800,6 @@ void ConexaoPg::executa(const QString &sql)
         PQclear(simples(QStringLiteral("ROLLBACK")));
         return;
     }
-    const QString verbo = sql.trimmed().section(u' ', 0, 0).toUpper().remove(u';');
     if (verbo == QLatin1String("BEGIN")) {
         PQclear(simples(sql));
         m_transacao = true;
@@ -780,16 +818,14 @@ void ConexaoPg::executa(const QString &sql)
     // Schema statements: all of them or none.
     const bool protegida = PQtransactionStatus(m_pg) == PQTRANS_INTRANS;
     if (protegida)
-        PQclear(simples(QStringLiteral("SAVEPOINT dao_instrucao")));
+        abreProtecao();
     try {
         PQclear(simples(sql));
     } catch (...) {
-        if (protegida && PQstatus(m_pg) == CONNECTION_OK)
-            PQclear(PQexec(m_pg, "ROLLBACK TO SAVEPOINT dao_instrucao; RELEASE SAVEPOINT dao_instrucao"));
+        if (protegida)
+            desfazProtecao();
         throw;
     }
-    if (protegida)
-        PQclear(simples(QStringLiteral("RELEASE SAVEPOINT dao_instrucao")));
     m_colunas.clear();
 }
 
@@ -851,7 +887,14 @@ void ConexaoPg::desanexa(const QString &esquema)
 std::int64_t ConexaoPg::versaoEsquema(const QString &esquema)
 {
     // The store keeps no version number: the newest catalogue rows of the schema's tables, their
-    // columns, indexes and triggers stand for one (a change writes new rows).
+    // columns, indexes and triggers stand for one (a change writes new rows). Reading them costs
+    // more than most statements, so inside a transaction they are read once: a table the
+    // transaction has used cannot change under it (another session's schema change waits for
+    // its lock), and this connection's own schema statements clear what was read.
+    const bool emTransacaoAberta = PQtransactionStatus(m_pg) == PQTRANS_INTRANS;
+    if (emTransacaoAberta)
+        if (const auto it = m_versoes.find(esquema); it != m_versoes.end())
+            return it->second;
     const auto r = consulta(QStringLiteral(
         "SELECT coalesce(max(x), 0) * 100000 + count(*) FROM ("
         " SELECT c.xmin::text::bigint AS x FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ?1"
@@ -860,7 +903,10 @@ std::int64_t ConexaoPg::versaoEsquema(const QString &esquema)
         " UNION ALL SELECT t.xmin::text::bigint FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid"
         " JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ?1) v"),
         {esquema});
-    return r.empty() ? 0 : r[0][0].toLongLong();
+    const std::int64_t v = r.empty() ? 0 : r[0][0].toLongLong();
+    if (emTransacaoAberta)
+        m_versoes[esquema] = v;
+    return v;
 }
 
 bool ConexaoPg::existeTabela(const QString &esquema, const QString &nomeExato)

@@ -342,6 +342,15 @@ private:
 
     void tipoDosItens()
     {
+        // Runs at every start: the walk over every line is only worth it when some line differs.
+        Recordset d = db.OpenRecordset(QStringLiteral("SELECT Count(*) FROM Estoque INNER JOIN ItensEstoque ON Estoque.Codigo = "
+                                                      "ItensEstoque.Estoque WHERE Estoque.Tipo Is Not Null AND "
+                                                      "(ItensEstoque.Tipo Is Null OR ItensEstoque.Tipo <> Estoque.Tipo)"),
+                                       dbOpenSnapshot);
+        const bool algumDifere = d.Value(0).toLong() > 0;
+        d.Close();
+        if (!algumDifere)
+            return;
         const auto doPedido = pedidos({QStringLiteral("Tipo")});
         copiaParaItens({QStringLiteral("Tipo")}, [&](const Recordset &i, std::vector<rt::Variant> &v) {
             const auto it = doPedido.constFind(i.Value(QStringLiteral("Estoque")).toLong());
