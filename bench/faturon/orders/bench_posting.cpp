@@ -1,8 +1,11 @@
-// Posting into a demo suite on disk: one order of 100 lines, then 1,000 orders in a row, each
-// its own transaction over the four databases with a flushed commit. Prints orders per second
-// and where the time goes: checks and look-ups before the transaction, the writes, and the
-// commits (the same 1,000 orders posted once more inside one outer transaction, so that no
-// posting flushes; the difference is what the flushed commits cost).
+// Posting into a demo suite, on database files and, when a server is given, on PostgreSQL in
+// the same run: one order of 100 lines, then orders of 3 lines in a row, each its own
+// transaction over the four databases with a durable commit; the same orders once more inside
+// one outer transaction (the difference is what the commits cost); and the latency of a Seek
+// on the products' primary key. Prints each store's figures and the two side by side.
+//
+// Usage: bench_posting [postgresql://HOST/DATABASE]   (default: $FATURON_TEST_PG when set; the
+// suite goes into schemas of a fresh random prefix)
 #include "faturon/comum/bases.h"
 #include "faturon/comum/configuracao.h"
 #include "faturon/demo/demo.h"
@@ -10,12 +13,13 @@
 #include "faturon/orders/gravacaopedido.h"
 #include "faturon/upgrade/atualizacao.h"
 
-#include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 using namespace faturon;
@@ -90,23 +94,35 @@ private:
 
 void mostra(const char *titulo, const Tempos &t)
 {
-    std::printf("%-44s %5d orders %9.1f ms  %7.1f orders/s  (per order: before the transaction %.2f ms, "
+    std::printf("  %-44s %5d orders %9.1f ms  %7.1f orders/s  (per order: before the transaction %.2f ms, "
                 "transaction %.2f ms)\n",
                 titulo, t.pedidos, t.total, t.pedidos / (t.total / 1000), t.antes / t.pedidos, t.gravacao / t.pedidos);
 }
 
-} // namespace
+constexpr int PedidosEmSequencia = 300;
+constexpr int Buscas = 2000;
 
-int main()
+struct Figuras {
+    double pedidosPorSegundo = 0, msPorPedidoGrande = 0, microsPorSeek = 0;
+};
+
+// Percentile `p` (0..1) of the sorted samples.
+double percentil(std::vector<double> v, double p)
 {
-    QTemporaryDir pasta;
-    dao::Engine motor(pasta.filePath(QStringLiteral("workspace.db")));
+    std::sort(v.begin(), v.end());
+    return v[size_t(p * double(v.size() - 1))];
+}
+
+// The demo suite at `suite` (a folder, or a server URI with a schema prefix), posted into.
+std::optional<Figuras> mede(const QString &suite, const QString &workspace)
+{
+    dao::Engine motor(workspace);
     DefineMotorBases(&motor);
     ConfiguracaoDemo demo;
     QString erro;
-    if (!CriaSuiteDemo(pasta.filePath(QStringLiteral("suite")), OpcoesDemo::doTamanho(TamanhoDemo::Normal), demo, erro)) {
+    if (!CriaSuiteDemo(suite, OpcoesDemo::doTamanho(TamanhoDemo::Normal), demo, erro)) {
         std::fprintf(stderr, "%s\n", qPrintable(erro));
-        return 1;
+        return std::nullopt;
     }
     Ajustes.BaseClientes = demo.baseClientes;
     Ajustes.BaseEstoque = demo.baseEstoque;
@@ -120,12 +136,13 @@ int main()
     Ajustes.CentroCustoFinanceiro = demo.centroCustoFinanceiro;
     if (!AbreClientes() || !AbreEstoque() || !AbrePagRec() || !AbreFinanceiro()) {
         std::fprintf(stderr, "cannot open the demo suite\n");
-        return 1;
+        return std::nullopt;
     }
     upgrade::RelatoMudo mudo;
-    QDir().mkpath(pasta.filePath(QStringLiteral("programa")));
-    upgrade::AtualizaEstoque(motor, dbEstoque, {Ajustes.Empresa, pasta.filePath(QStringLiteral("programa/")), 0}, mudo);
+    QTemporaryDir programa;
+    upgrade::AtualizaEstoque(motor, dbEstoque, {Ajustes.Empresa, programa.path() + u'/', 0}, mudo);
 
+    Figuras f;
     {
         CatalogoProdutosDao catalogo(dbEstoque.OpenRecordset(QStringLiteral("Produtos"), dao::dbOpenTable),
                                      rt::Variant(Ajustes.Empresa));
@@ -134,21 +151,73 @@ int main()
         for (int n = 0; n < 20; ++n)
             banca.grava(banca.pedido(n, 100), cem);
         mostra("one order of 100 lines (20 runs)", cem);
+        f.msPorPedidoGrande = cem.total / cem.pedidos;
 
-        Tempos mil;
-        for (int n = 0; n < 1000; ++n)
-            banca.grava(banca.pedido(1000 + n, 3), mil);
-        mostra("1,000 orders of 3 lines, one commit each", mil);
+        Tempos seguidos;
+        for (int n = 0; n < PedidosEmSequencia; ++n)
+            banca.grava(banca.pedido(1000 + n, 3), seguidos);
+        mostra("orders of 3 lines, one commit each", seguidos);
+        f.pedidosPorSegundo = seguidos.pedidos / (seguidos.total / 1000);
 
-        Tempos semFlush;
+        Tempos semCommit;
         motor.BeginTrans();
-        for (int n = 0; n < 1000; ++n)
-            banca.grava(banca.pedido(1000 + n, 3), semFlush);   // the same documents: each replaces its own
+        for (int n = 0; n < PedidosEmSequencia; ++n)
+            banca.grava(banca.pedido(1000 + n, 3), semCommit);   // the same documents: each replaces its own
         motor.Rollback();
-        mostra("the same inside one outer transaction", semFlush);
-        std::printf("flushed commits: %.1f%% of the posting time\n", 100 * (mil.total - semFlush.total) / mil.total);
+        mostra("the same inside one outer transaction", semCommit);
+        std::printf("  commits: %.1f%% of the posting time\n", 100 * (seguidos.total - semCommit.total) / seguidos.total);
+    }
+    {
+        dao::Recordset rs = dbEstoque.OpenRecordset(QStringLiteral("Produtos"), dao::dbOpenTable, dao::dbReadOnly);
+        rs.SetIndex(QStringLiteral("PrimaryKey"));
+        QRandomGenerator sorteio(42);
+        std::vector<double> us;
+        us.reserve(Buscas);
+        int achados = 0;
+        for (int i = 0; i < Buscas; ++i) {
+            const QString codigo = QStringLiteral("%1").arg(1001 + int(sorteio.bounded(200)), 6, 10, QLatin1Char('0'));
+            const auto a = Relogio::now();
+            rs.Seek(QStringLiteral("="), Ajustes.Empresa, codigo);
+            us.push_back(ms(a, Relogio::now()) * 1000);
+            achados += rs.NoMatch() ? 0 : 1;
+        }
+        rs.Close();
+        f.microsPorSeek = percentil(us, 0.5);
+        std::printf("  Seek \"=\" on the products' primary key   %5d seeks (%d found)  median %.1f us, 95th percentile %.1f us\n",
+                    Buscas, achados, f.microsPorSeek, percentil(us, 0.95));
     }
     FechaBases();
     DefineMotorBases(nullptr);
+    motor.Close();
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QString servidor = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("FATURON_TEST_PG");
+    QTemporaryDir pasta;
+    std::printf("database files:\n");
+    const auto arquivos = mede(pasta.filePath(QStringLiteral("suite")), pasta.filePath(QStringLiteral("workspace.db")));
+    if (!arquivos)
+        return 1;
+    if (servidor.isEmpty()) {
+        std::printf("(no server given: pass a postgresql:// URI or set FATURON_TEST_PG to compare)\n");
+        return 0;
+    }
+    const QString prefixo = QStringLiteral("bench%1").arg(QRandomGenerator::global()->bounded(1000000));
+    std::printf("PostgreSQL server (schemas %s_*):\n", qPrintable(prefixo));
+    const auto pg = mede(servidor + (servidor.contains(u'?') ? u'&' : u'?') + QStringLiteral("schema=") + prefixo,
+                         pasta.filePath(QStringLiteral("workspace-pg.db")));
+    if (!pg)
+        return 1;
+    std::printf("\n%-36s %12s %12s %8s\n", "", "files", "server", "ratio");
+    std::printf("%-36s %12.1f %12.1f %7.2fx\n", "orders of 3 lines per second", arquivos->pedidosPorSegundo,
+                pg->pedidosPorSegundo, arquivos->pedidosPorSegundo / pg->pedidosPorSegundo);
+    std::printf("%-36s %12.1f %12.1f %7.2fx\n", "ms per order of 100 lines", arquivos->msPorPedidoGrande,
+                pg->msPorPedidoGrande, pg->msPorPedidoGrande / arquivos->msPorPedidoGrande);
+    std::printf("%-36s %12.1f %12.1f %7.2fx\n", "Seek median, microseconds", arquivos->microsPorSeek, pg->microsPorSeek,
+                pg->microsPorSeek / arquivos->microsPorSeek);
     return 0;
 }
