@@ -26,7 +26,7 @@ using namespace faturon::dao;
 
 constexpr int Clientes = 4;
 // 100, not 200: four times 200 postings took over two minutes on the shared build machine.
-constexpr int PedidosPorCliente = 100;
+constexpr int PedidosPorCliente = 200;
 constexpr int Produtos = 3;
 
 QString produto(int j) { return QStringLiteral("%1").arg(1001 + j, 6, 10, QLatin1Char('0')); }
