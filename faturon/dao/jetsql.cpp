@@ -541,12 +541,12 @@ class Condicoes {
 public:
     Condicoes(const std::vector<Token> &t, QString conversao) : m_t(t), m_conversao(std::move(conversao)) {}
 
-    std::vector<Token> marca()
+    std::vector<Token> marca(bool todaCondicao)
     {
         const int n = int(m_t.size());
         m_abre.assign(size_t(n) + 1, 0);
         m_fecha.assign(size_t(n) + 1, 0);
-        expressao(0, n);
+        todaCondicao ? condicao(0, n) : expressao(0, n);
         std::vector<Token> r;
         r.reserve(m_t.size());
         for (int i = 0; i <= n; ++i) {
@@ -751,6 +751,12 @@ private:
 
 } // namespace
 
+std::vector<Token> marcaCondicoes(const Dialeto &dialeto, const std::vector<Token> &t, bool todaCondicao)
+{
+    const QString conversao = dialeto.condicaoDeNumero();
+    return conversao.isEmpty() ? t : Condicoes(t, conversao).marca(todaCondicao);
+}
+
 SqlTraduzido traduzJet(const Dialeto &dialeto, const QString &sql, const QString &esquema)
 {
     std::vector<Token> t = tokenizaJet(sql);
@@ -768,8 +774,8 @@ SqlTraduzido traduzJet(const Dialeto &dialeto, const QString &sql, const QString
     // Table definitions hold no conditions (and their NOT NULL is none).
     const bool dados = palavraChave(t[size_t(i)], "SELECT") || palavraChave(t[size_t(i)], "INSERT")
         || palavraChave(t[size_t(i)], "UPDATE") || palavraChave(t[size_t(i)], "DELETE");
-    if (const QString conversao = dialeto.condicaoDeNumero(); dados && !conversao.isEmpty())
-        t = Condicoes(t, conversao).marca();
+    if (dados)
+        t = marcaCondicoes(dialeto, t, false);
     const Token &primeiro = t[size_t(i)];
     if (palavraChave(primeiro, "UPDATE")) {
         r.tipo = SqlTraduzido::Update;
