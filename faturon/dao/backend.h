@@ -151,6 +151,9 @@ public:
     // Nz, Int, Fix, CLng, CInt, CDbl, CSng, CCur, CStr, UCase, LCase, Date, Now, Year, Month, Day,
     // IsNull, LTrim, RTrim, Trim, InStr, Abs, Sgn and the aggregates); empty when it is not one.
     virtual QString funcao(const QString &nomeJet) const = 0;
+    // The function that makes a number a condition (non-zero true, Null stays Null), where the
+    // backend takes only a truth value as one; empty where any number is a condition.
+    virtual QString condicaoDeNumero() const { return {}; }
     // A text operand that compares without regard to letter case or accents.
     virtual QString semCaixa(const QString &operando) const = 0;
     // What follows an ORDER BY term so that texts sort as semCaixa compares them (numbers are

@@ -42,7 +42,7 @@ CriterioCompilado compilaCriterio(const Dialeto &dialeto, const QString &criteri
                                   const std::function<int(const QString &)> &campo,
                                   const std::function<int(int)> &tipo)
 {
-    const std::vector<Token> t = tokenizaJet(criterio);
+    const std::vector<Token> t = marcaCondicoes(dialeto, tokenizaJet(criterio), true);
     CriterioCompilado r;
     const int b = int(t.size());
     auto proximo = [&](int i) {

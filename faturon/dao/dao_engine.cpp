@@ -79,13 +79,22 @@ Conexao &EstadoMotor::conexaoPara(const QString &destino)
     if (con && destino == servidor)
         return *con;
     std::erase_if(bases, [](const std::weak_ptr<DatabaseImpl> &w) { return w.expired(); });
-    if (!bases.empty() || nivel > 0)
+    if (!bases.empty())
         erros.lanca(ErrOperacaoInvalida);
     // The old connection goes before the new one opens: a file's workspace stays single-user.
     con.reset();
     servidor.clear();
-    con = destino.isEmpty() ? criaConexaoSqlite(workspace, erros) : criaConexaoPg(destino, erros);
+    try {
+        con = destino.isEmpty() ? criaConexaoSqlite(workspace, erros) : criaConexaoPg(destino, erros);
+    } catch (...) {
+        nivel = 0;
+        throw;
+    }
     servidor = destino;
+    // A transaction begun before any database was open holds nothing yet: it goes on on the new
+    // connection, so that creating the databases (schemas on a server) is part of it.
+    for (int n = 0; n < nivel; ++n)
+        con->executa(n == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT dao_t%1").arg(n));
     return *con;
 }
 

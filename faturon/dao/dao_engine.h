@@ -48,6 +48,8 @@ public:
     // Whether a database name is a server URI rather than a file path.
     static bool IsServer(const QString &nome);
     // Creates a new, empty database file or server schema (3204 when it exists) and opens it.
+    // A schema is created inside the engine's transaction, if one is open (begun even before the
+    // first database): Rollback, or losing the server, removes it again.
     Database CreateDatabase(const QString &caminho);
     std::vector<Database> Databases() const;
 

@@ -532,7 +532,230 @@ QString traduzUpdate(const Dialeto &dialeto, const std::vector<Token> &t, int in
     return sql;
 }
 
+// Where the backend takes only a truth value as a condition, the engine's SQL may still give it
+// a number (WHERE Ativo, NOT (Codigo - 1), IIf(Quantidade, ...)): non-zero is true, Null stays
+// Null. Each condition operand that is not already a truth value (a comparison, LIKE, BETWEEN,
+// IN, IS, EXISTS, IsNull) is wrapped in the dialect's conversion, so that comparisons are left
+// as they are for the backend's indexes.
+class Condicoes {
+public:
+    Condicoes(const std::vector<Token> &t, QString conversao) : m_t(t), m_conversao(std::move(conversao)) {}
+
+    std::vector<Token> marca(bool todaCondicao)
+    {
+        const int n = int(m_t.size());
+        m_abre.assign(size_t(n) + 1, 0);
+        m_fecha.assign(size_t(n) + 1, 0);
+        todaCondicao ? condicao(0, n) : expressao(0, n);
+        std::vector<Token> r;
+        r.reserve(m_t.size());
+        for (int i = 0; i <= n; ++i) {
+            for (int k = 0; k < m_fecha[size_t(i)]; ++k)
+                r.push_back({Token::Simbolo, QStringLiteral(")")});
+            // The conversion's name goes out as it is written, as a symbol does.
+            for (int k = 0; k < m_abre[size_t(i)]; ++k) {
+                r.push_back({Token::Simbolo, m_conversao});
+                r.push_back({Token::Simbolo, QStringLiteral("(")});
+            }
+            if (i < n)
+                r.push_back(m_t[size_t(i)]);
+        }
+        return r;
+    }
+
+private:
+    bool simbolo(int i, const char *s) const
+    {
+        return m_t[size_t(i)].tipo == Token::Simbolo && m_t[size_t(i)].texto == QLatin1String(s);
+    }
+    bool palavra(int i, std::initializer_list<const char *> palavras) const
+    {
+        for (const char *p : palavras)
+            if (palavraChave(m_t[size_t(i)], p))
+                return true;
+        return false;
+    }
+    // The ")" that closes the "(" at i, or b.
+    int fechamento(int i, int b) const
+    {
+        int prof = 0;
+        for (; i < b; ++i) {
+            if (simbolo(i, "("))
+                ++prof;
+            else if (simbolo(i, ")") && --prof == 0)
+                return i;
+        }
+        return b;
+    }
+    int proximo(int i, int b) const
+    {
+        while (i < b && m_t[size_t(i)].tipo == Token::Espaco)
+            ++i;
+        return i;
+    }
+    // Trims blanks off both ends of [a, b).
+    void apara(int &a, int &b) const
+    {
+        a = proximo(a, b);
+        while (b > a && m_t[size_t(b - 1)].tipo == Token::Espaco)
+            --b;
+    }
+
+    // An expression, a list or a whole statement: each piece between commas and clause words is
+    // a condition after WHERE, HAVING and ON or when it joins operands with And, Or or Not.
+    void expressao(int a, int b)
+    {
+        bool condicao = false;
+        int inicio = a;
+        auto fechaPeca = [&](int fim) {
+            int x = inicio, y = fim;
+            apara(x, y);
+            if (x < y)
+                (condicao || temLogica(x, y)) ? this->condicao(x, y) : termos(x, y);
+        };
+        for (int i = a; i < b; ++i) {
+            if (simbolo(i, "(")) {
+                i = fechamento(i, b);
+                continue;
+            }
+            const bool virgula = simbolo(i, ",");
+            if (!virgula && !palavra(i, {"SELECT", "FROM", "WHERE", "GROUP", "BY", "HAVING", "ORDER", "ON", "JOIN", "INNER",
+                                         "LEFT", "RIGHT", "OUTER", "SET", "VALUES", "UNION", "INTO", "AS", "ASC", "DESC",
+                                         "DISTINCT", "DISTINCTROW", "TOP", "UPDATE", "INSERT", "DELETE"}))
+                continue;
+            fechaPeca(i);
+            if (!virgula)
+                condicao = palavra(i, {"WHERE", "HAVING", "ON"});
+            inicio = i + 1;
+        }
+        fechaPeca(b);
+    }
+
+    bool temLogica(int a, int b) const
+    {
+        for (int i = a; i < b; ++i) {
+            if (simbolo(i, "("))
+                i = fechamento(i, b);
+            else if (palavra(i, {"AND", "OR", "NOT", "XOR"}))
+                return true;
+        }
+        return false;
+    }
+
+    // The parentheses of an operand that is not a condition itself: IIf's first argument is one.
+    void termos(int a, int b)
+    {
+        for (int i = a; i < b; ++i) {
+            if (!simbolo(i, "("))
+                continue;
+            const int f = fechamento(i, b);
+            int anterior = i - 1;
+            while (anterior >= a && m_t[size_t(anterior)].tipo == Token::Espaco)
+                --anterior;
+            if (anterior >= a && palavraChave(m_t[size_t(anterior)], "IIf")) {
+                bool primeiro = true;
+                for (auto [x, y] : separaArgumentos(i + 1, f)) {
+                    apara(x, y);
+                    if (x < y)
+                        primeiro ? condicao(x, y) : expressao(x, y);
+                    primeiro = false;
+                }
+            } else {
+                expressao(i + 1, f);
+            }
+            i = f;
+        }
+    }
+
+    std::vector<std::pair<int, int>> separaArgumentos(int a, int b) const
+    {
+        std::vector<std::pair<int, int>> r;
+        int inicio = a;
+        for (int i = a; i < b; ++i) {
+            if (simbolo(i, "("))
+                i = fechamento(i, b);
+            else if (simbolo(i, ",")) {
+                r.emplace_back(inicio, i);
+                inicio = i + 1;
+            }
+        }
+        r.emplace_back(inicio, b);
+        return r;
+    }
+
+    // Operands joined by And, Or, Xor (the And of a Between excepted), each after its Nots.
+    void condicao(int a, int b)
+    {
+        int inicio = a;
+        bool entre = false;
+        for (int i = a; i <= b; ++i) {
+            if (i < b && simbolo(i, "(")) {
+                i = fechamento(i, b);
+                continue;
+            }
+            if (i < b && palavra(i, {"BETWEEN"}))
+                entre = true;
+            if (i < b && !palavra(i, {"AND", "OR", "XOR"}))
+                continue;
+            if (i < b && entre && palavra(i, {"AND"})) {
+                entre = false;
+                continue;
+            }
+            operando(inicio, i);
+            inicio = i + 1;
+            entre = false;
+        }
+    }
+
+    void operando(int a, int b)
+    {
+        apara(a, b);
+        while (a < b && palavra(a, {"NOT"}))
+            a = proximo(a + 1, b);
+        if (a >= b)
+            return;
+        const int f = simbolo(a, "(") ? fechamento(a, b) : -1;
+        if (f == b - 1 && !palavraChave(m_t[size_t(proximo(a + 1, b))], "SELECT")) {
+            condicao(a + 1, f);
+            return;
+        }
+        if (!ehLogico(a, b)) {
+            ++m_abre[size_t(a)];
+            ++m_fecha[size_t(b)];
+        }
+        termos(a, b);
+    }
+
+    bool ehLogico(int a, int b) const
+    {
+        const int p = proximo(a + 1, b);
+        if (palavraChave(m_t[size_t(a)], "IsNull") && p < b && simbolo(p, "(") && fechamento(p, b) == b - 1)
+            return true;
+        for (int i = a; i < b; ++i) {
+            if (simbolo(i, "("))
+                i = fechamento(i, b);
+            else if (palavra(i, {"LIKE", "BETWEEN", "IN", "IS", "EXISTS"}))
+                return true;
+            else if (m_t[size_t(i)].tipo == Token::Simbolo)
+                for (const char *c : {"=", "<", ">", "<=", ">=", "<>", "!="})
+                    if (simbolo(i, c))
+                        return true;
+        }
+        return false;
+    }
+
+    const std::vector<Token> &m_t;
+    const QString m_conversao;
+    std::vector<int> m_abre, m_fecha;
+};
+
 } // namespace
+
+std::vector<Token> marcaCondicoes(const Dialeto &dialeto, const std::vector<Token> &t, bool todaCondicao)
+{
+    const QString conversao = dialeto.condicaoDeNumero();
+    return conversao.isEmpty() ? t : Condicoes(t, conversao).marca(todaCondicao);
+}
 
 SqlTraduzido traduzJet(const Dialeto &dialeto, const QString &sql, const QString &esquema)
 {
@@ -548,6 +771,11 @@ SqlTraduzido traduzJet(const Dialeto &dialeto, const QString &sql, const QString
     const int i = primeiroSignificativo(t);
     if (i >= int(t.size()))
         lanca(ErrSintaxeExpressao, sql);
+    // Table definitions hold no conditions (and their NOT NULL is none).
+    const bool dados = palavraChave(t[size_t(i)], "SELECT") || palavraChave(t[size_t(i)], "INSERT")
+        || palavraChave(t[size_t(i)], "UPDATE") || palavraChave(t[size_t(i)], "DELETE");
+    if (dados)
+        t = marcaCondicoes(dialeto, t, false);
     const Token &primeiro = t[size_t(i)];
     if (palavraChave(primeiro, "UPDATE")) {
         r.tipo = SqlTraduzido::Update;

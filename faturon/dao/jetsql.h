@@ -33,6 +33,12 @@ void anexaSql(QString &sql, const QString &parte);
 // A #date# literal's serial number, false when it is not a date.
 bool dataJet(const QString &texto, double *serial);
 
+// Where the backend takes only a truth value as a condition: `t` with each condition operand that
+// may be a number (WHERE Ativo, NOT (Codigo - 1), IIf's test) wrapped in the dialect's conversion
+// (non-zero true, Null stays Null); `t` itself elsewhere. `todaCondicao`: all of `t` is one
+// condition (find criteria), rather than a statement.
+std::vector<Token> marcaCondicoes(const Dialeto &dialeto, const std::vector<Token> &t, bool todaCondicao);
+
 struct TabelaRef {
     QString nome;
     QString alias;        // empty when none

@@ -22,7 +22,7 @@ namespace {
 // The layer's shared objects on the server (functions, operators, types, the text collation),
 // in a schema of their own that every connection puts first in its search path. Bumped when
 // the script changes, so that a server set up by an older program is brought up to date.
-constexpr int VersaoMotor = 1;
+constexpr int VersaoMotor = 2;
 const char *const EsquemaMotor = "dao_motor";
 
 // The hidden column that identifies a row for as long as it lives (an UPDATE keeps it, unlike
@@ -159,6 +159,12 @@ CREATE OR REPLACE FUNCTION dao_motor.jet_mid(t text, i double precision) RETURNS
   AS $f$ SELECT substr(t, i::integer) $f$;
 CREATE OR REPLACE FUNCTION dao_motor.jet_mid(t text, i double precision, n double precision) RETURNS text LANGUAGE sql IMMUTABLE STRICT
   AS $f$ SELECT substr(t, i::integer, greatest(n, 0)::integer) $f$;
+CREATE OR REPLACE FUNCTION dao_motor.jet_verdade(b boolean) RETURNS boolean LANGUAGE sql IMMUTABLE
+  AS $f$ SELECT b $f$;
+CREATE OR REPLACE FUNCTION dao_motor.jet_verdade(x double precision) RETURNS boolean LANGUAGE sql IMMUTABLE
+  AS $f$ SELECT x <> 0 $f$;
+CREATE OR REPLACE FUNCTION dao_motor.jet_verdade(t text) RETURNS boolean LANGUAGE sql IMMUTABLE
+  AS $f$ SELECT dao_motor.jet_val(t) <> 0 $f$;
 CREATE OR REPLACE FUNCTION dao_motor.versao() RETURNS integer LANGUAGE sql IMMUTABLE AS $f$ SELECT @VERSAO@ $f$;
 )SQL");
     QString r = s;
@@ -420,6 +426,7 @@ public:
     {
         return u'(' + operando + QStringLiteral("::text COLLATE dao_motor.texto_pt)");
     }
+    QString condicaoDeNumero() const override { return QStringLiteral("jet_verdade"); }
     QString colacaoTexto() const override { return {}; }
     QString identidadeDaLinha() const override { return QLatin1String(ColunaIdentidade); }
     void tipoJetDe(const QString &declarado, int *tipoJet, int *tamanho) const override;

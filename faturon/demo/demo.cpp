@@ -627,6 +627,11 @@ bool CriaSuiteDemo(const QString &pasta, const OpcoesDemo &opcoes, ConfiguracaoD
     try {
         // A private engine: the demo never touches the program's own handles.
         Engine motor(workspace);
+        // On a server the schemas and their tables are made in the same transaction as the rows,
+        // so that a failure half-way (a schema already there, the server going away) leaves the
+        // server as it was; files are removed below instead.
+        if (servidor)
+            motor.BeginTrans();
         std::array<Database, 4> db;
         for (size_t i = 0; i < db.size(); ++i)
             db[i] = motor.CreateDatabase(arquivos[qsizetype(i)]);
@@ -634,7 +639,8 @@ bool CriaSuiteDemo(const QString &pasta, const OpcoesDemo &opcoes, ConfiguracaoD
         criaEsquemaEstoque(db[1]);
         criaEsquemaPagRec(db[2]);
         criaEsquemaFinanceiro(db[3]);
-        motor.BeginTrans();
+        if (!servidor)
+            motor.BeginTrans();
         preencheClientes(db[0], opcoes, g);
         preencheEstoque(db[1], opcoes, g);
         preenchePagRec(db[2], opcoes, g);

@@ -55,7 +55,8 @@ bool SuiteDemoExiste(const QString &pasta);
 
 // Writes the four databases into `pasta` (created when missing). Refuses, writing nothing,
 // when the folder already holds any of them. Returns false with `erro` set on failure; a
-// failure removes the files it started.
+// failure removes the files it started (on a server the schemas, tables and rows are one
+// transaction, so a failure leaves none of them).
 bool CriaSuiteDemo(const QString &pasta, const OpcoesDemo &opcoes, ConfiguracaoDemo &configuracao,
                    QString &erro);
 

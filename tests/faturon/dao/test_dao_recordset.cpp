@@ -229,6 +229,9 @@ TEST_P(Recordsets, FindCriteriaForms)
         {"Codigo = '5'", {"Martelo"}},                       // a quoted number against a number field
         {"Obs IS NULL AND Codigo < 10", {"Martelo"}},
         {"Produtos.Codigo = 30", {"Arruela"}},
+        {"Codigo - 10", {"Prego", "Arruela", "Martelo"}},  // a number as a condition: non-zero is true
+        {"NOT (Codigo - 10) AND Empresa - 1", {"Parafuso"}},
+        {"Ativo OR Codigo = 5", {"Martelo"}},                // Null is neither
     };
     for (const CasoCriterio &c : casos) {
         const QString criterio = QString::fromUtf8(c.criterio);

@@ -88,6 +88,17 @@ TEST_P(Sql, DialectFunctionsAndLiterals)
         {"SELECT DISTINCTROW Descricao FROM Produtos WHERE Empresa = 2", "Martelo"},
         {"SELECT IIf(IsNull(Obs), 'vazio', Obs) FROM Produtos WHERE Codigo = 2", "vazio"},
         {"SELECT 5--3 FROM Produtos WHERE Codigo = 2", "8"},   // minus minus, not a comment
+        // A number as a condition: non-zero is true, Null is neither.
+        {"SELECT Count(*) FROM Produtos WHERE Codigo - 1", "2"},
+        {"SELECT Count(*) FROM Produtos WHERE NOT (Codigo - 1) AND Quantidade", "2"},
+        {"SELECT Count(*) FROM Produtos WHERE Ativo", "0"},
+        {"SELECT Count(*) FROM Produtos WHERE Not Ativo Or Ativo Is Null", "4"},
+        {"SELECT Count(*) FROM Produtos WHERE True", "4"},
+        {"SELECT IIf(Codigo - 1,'sim','nao') FROM Produtos WHERE Codigo = 2", "sim"},
+        {"SELECT Count(*) FROM Produtos WHERE Preco BETWEEN 0 AND 1 AND (Codigo - 2)", "1"},
+        {"SELECT Count(*) FROM Produtos P WHERE EXISTS (SELECT * FROM Produtos Q WHERE Q.Codigo - P.Codigo AND Q.Empresa = 2)", "2"},
+        {"SELECT Empresa FROM Produtos GROUP BY Empresa HAVING Count(*) - 1", "1"},
+        {"SELECT Count(*) FROM Produtos P INNER JOIN Produtos Q ON P.Codigo - Q.Codigo WHERE P.Empresa = 2", "2"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(consulta(QString::fromUtf8(c.sql)).toString(), QString::fromUtf8(c.esperado)) << c.sql;
