@@ -22,15 +22,17 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
-#include <QSet>
 
 #include <xlsxwriter.h>
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -160,7 +162,7 @@ private:
     };
     void descarta();
     lxw_format *formato(const ChaveFormato &chave, const PgxItem &item);
-    QString nomePlanilha(qint32 pagina);
+    QString nomePlanilha(qint32 pagina) const;
     // A 96-dpi PNG copy of the picture, made once per save; empty with `erro` when it cannot be
     // decoded.
     QString figura(const QString &origem, QSize &tamanho, QString &erro);
@@ -173,13 +175,16 @@ private:
     bool m_imagens = true;
     MedidorExportacao m_medidor;
     std::map<ChaveFormato, lxw_format *> m_formatos;
-    QSet<QString> m_nomes;   // worksheet names in use, lower-cased
+    QString m_titulo;   // the report's title cleaned for worksheet names
     struct Copia {
         QString arquivo;
         QSize tamanho;
     };
     QHash<QString, Copia> m_figuras;
     QString m_texto;
+    // The file buffer of the worksheet being written (see salvaPagina).
+    static constexpr size_t kBufferFolha = 64 * 1024;
+    std::unique_ptr<char[]> m_bufferFolha = std::make_unique<char[]>(kBufferFolha);
     // The page being written; kept between pages for their capacity.
     std::vector<Celula> m_celulas;
     std::vector<Figura> m_figurasPagina;
@@ -213,6 +218,13 @@ bool SaidaXls::abre(PgxFile &arquivo, qint32 paginaIni, qint32 paginaFin, QStrin
         arquivo.defineArquivoPrincipal(arquivo.QPGFileName);
     }
     m_imagens = PreferenciasExportacao::Le().xlsImagens;
+    m_titulo = arquivo.Titulo;
+    for (QChar &c : m_titulo)
+        if (kProibidosPlanilha.contains(c) || c.unicode() < 0x20)
+            c = u' ';
+    m_titulo = m_titulo.simplified();
+    while (m_titulo.startsWith(u'\''))
+        m_titulo.remove(0, 1);
     m_conjunto = std::make_unique<ConjuntoArquivos>(arquivo.QPGFileName);
     m_temporario = m_conjunto->novo(NomeAlvo(arquivo.QPGFileName).base + NomeAlvo(arquivo.QPGFileName).extensao, erro);
     if (m_temporario.isEmpty())
@@ -220,14 +232,6 @@ bool SaidaXls::abre(PgxFile &arquivo, qint32 paginaIni, qint32 paginaFin, QStrin
     const QByteArray pasta = QFile::encodeName(PastaTemporaria());
     lxw_workbook_options opcoes{};
     opcoes.constant_memory = m_limite.reserva(rlim_t(paginas)) ? LXW_TRUE : LXW_FALSE;
-    if (opcoes.constant_memory) {
-        // Each worksheet then holds a zeroed table of one cell per possible column (128 KB), of
-        // which a page uses the first few entries. Mapped on its own, the untouched rest costs no
-        // memory; taken from the heap it is written whole. The allocator raises the size from
-        // which blocks are mapped on their own as the process frees large blocks; it is fixed at
-        // its initial value so that the tables stay mapped.
-        ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    }
     opcoes.tmpdir = pasta.isEmpty() ? nullptr : const_cast<char *>(pasta.constData());
     opcoes.use_zip64 = LXW_TRUE;
     m_livro = workbook_new_opt(QFile::encodeName(m_temporario).constData(), &opcoes);
@@ -238,29 +242,16 @@ bool SaidaXls::abre(PgxFile &arquivo, qint32 paginaIni, qint32 paginaFin, QStrin
     return true;
 }
 
-QString SaidaXls::nomePlanilha(qint32 pagina)
+QString SaidaXls::nomePlanilha(qint32 pagina) const
 {
-    QString titulo = m_arquivo->Titulo.simplified();
-    for (QChar &c : titulo)
-        if (kProibidosPlanilha.contains(c) || c.unicode() < 0x20)
-            c = u' ';
-    titulo = titulo.simplified();
-    while (titulo.startsWith(u'\''))
-        titulo.remove(0, 1);
+    // Every name ends in its own page number, so the names of one export never clash.
     const QString numero = QString::number(pagina);
-    QString nome;
-    for (int extra = 0;; ++extra) {
-        const QString sufixo = titulo.isEmpty() ? numero
-                                                : u' ' + numero + (extra ? u'~' + QString::number(extra) : QString());
-        const QString parte = titulo.left(kMaxNomePlanilha - sufixo.size()).trimmed();
-        nome = (parte.isEmpty() ? QString() : parte) + (parte.isEmpty() ? sufixo.trimmed() : sufixo);
-        if (!m_nomes.contains(nome.toLower()))
-            break;
-        if (titulo.isEmpty())
-            titulo = QStringLiteral("-");
-    }
-    m_nomes.insert(nome.toLower());
-    return nome;
+    if (m_titulo.isEmpty())
+        return numero;
+    QString parte = m_titulo.left(kMaxNomePlanilha - 1 - numero.size());
+    if (!parte.isEmpty() && parte.back().isHighSurrogate())
+        parte.chop(1);
+    return parte.trimmed() + u' ' + numero;
 }
 
 lxw_format *SaidaXls::formato(const ChaveFormato &chave, const PgxItem &i)
@@ -395,6 +386,13 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
         erro = QStringLiteral("cannot add the worksheet of page %1").arg(pagina);
         return false;
     }
+    const bool emArquivo = folha->optimize && folha->optimize_tmpfile && folha->optimize_row;
+    if (emArquivo) {
+        // The sheet's rows are buffered in the export's one buffer instead of a buffer of the
+        // sheet's own that would stay allocated until the workbook is closed; the page flushes it
+        // before the next sheet takes it over, and the close reads the sheets back one at a time.
+        std::setvbuf(folha->optimize_tmpfile, m_bufferFolha.get(), _IOFBF, kBufferFolha);
+    }
     for (size_t i = 0; i + 1 < xs.size(); ++i)
         worksheet_set_column_pixels(folha, lxw_col_t(i), lxw_col_t(i), std::uint32_t(xs[i + 1] - xs[i]), nullptr);
 
@@ -430,6 +428,19 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
                 return false;
             }
             celula = fim;
+        }
+    }
+    if (emArquivo) {
+        // The page is complete: its last row goes to the sheet's file now rather than when the
+        // workbook is closed, which leaves nothing in the sheet's table of one row's cells (an
+        // entry per possible column, 128 KB); the table is given back, and the close, with no row
+        // pending, does not look at it.
+        lxw_worksheet_write_single_row(folha);
+        std::free(folha->array);
+        folha->array = nullptr;
+        if (std::fflush(folha->optimize_tmpfile) != 0) {
+            erro = QStringLiteral("cannot write the worksheet of page %1: %2").arg(pagina).arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
         }
     }
     if (folha->optimize && !m_figurasPagina.empty()) {
