@@ -26,6 +26,7 @@
 #include <xlsxwriter.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -161,6 +162,13 @@ private:
         QString arquivo;
     };
     void descarta();
+    // Closing a stream takes it out of the C library's list of open streams, a walk from the one
+    // opened last; the workbook closes its sheets' files first to last, the order they were opened
+    // in, so each close would walk past every later sheet's stream. The files are given new
+    // streams in the opposite order, so that each close finds its stream first. False when a file
+    // could not be kept whole.
+    bool reabreArquivosDasFolhas();
+    lxw_error fechaLivro();
     lxw_format *formato(const ChaveFormato &chave, const PgxItem &item);
     QString nomePlanilha(qint32 pagina) const;
     // A 96-dpi PNG copy of the picture, made once per save; empty with `erro` when it cannot be
@@ -191,12 +199,54 @@ private:
     std::vector<int> m_xs, m_ys;
 };
 
+bool SaidaXls::reabreArquivosDasFolhas()
+{
+    std::vector<lxw_worksheet *> folhas;
+    lxw_worksheet *folha = nullptr;
+    STAILQ_FOREACH(folha, m_livro->worksheets, list_pointers)
+        if (folha->optimize && folha->optimize_tmpfile)
+            folhas.push_back(folha);
+    bool ok = true;
+    // The latest stream is first in the list, so the last sheet's goes first; a sheet whose file
+    // cannot be duplicated keeps its stream, and so do those before it.
+    std::vector<int> descritores(folhas.size(), -1);
+    size_t antigas = folhas.size();
+    for (; antigas > 0; --antigas) {
+        FILE *velho = folhas[antigas - 1]->optimize_tmpfile;
+        const int descritor = ::dup(::fileno(velho));
+        if (descritor < 0)
+            break;
+        ok = std::fclose(velho) == 0 && ok;
+        descritores[antigas - 1] = descritor;
+    }
+    // Opened from the last sheet to the first, the first sheet's stream ends first in the list.
+    for (size_t i = folhas.size(); i > antigas; --i) {
+        lxw_worksheet *f = folhas[i - 1];
+        FILE *novo = ::fdopen(descritores[i - 1], "r+b");
+        if (!novo) {
+            // Without its rows the sheet is written from its (empty) table; the export fails.
+            ::close(descritores[i - 1]);
+            f->optimize = LXW_FALSE;
+            ok = false;
+        }
+        f->optimize_tmpfile = f->file = novo;
+    }
+    return ok;
+}
+
+lxw_error SaidaXls::fechaLivro()
+{
+    const bool reabertos = reabreArquivosDasFolhas();
+    const lxw_error resultado = workbook_close(m_livro);
+    m_livro = nullptr;
+    return resultado != LXW_NO_ERROR ? resultado : reabertos ? LXW_NO_ERROR : LXW_ERROR_CREATING_TMPFILE;
+}
+
 void SaidaXls::descarta()
 {
     if (m_livro) {
         // Closing writes the file; the caller removes the temporary copy when it is not wanted.
-        workbook_close(m_livro);
-        m_livro = nullptr;
+        fechaLivro();
     }
     m_limite.restaura();
     for (const Copia &c : std::as_const(m_figuras))
@@ -481,8 +531,7 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
 }
 bool SaidaXls::fecha(QString &erro)
 {
-    const lxw_error resultado = workbook_close(m_livro);
-    m_livro = nullptr;
+    const lxw_error resultado = fechaLivro();
     descarta();
     if (resultado != LXW_NO_ERROR) {
         erro = QStringLiteral("cannot write %1: %2").arg(m_arquivo->QPGFileName, QString::fromUtf8(lxw_strerror(resultado)));
