@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
+#include <QStringEncoder>
 
 #include <xlsxwriter.h>
 
@@ -36,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -153,9 +155,11 @@ public:
 private:
     struct Celula {
         int linha, coluna;   // in the page's grid, once it is known
+        int ordem;           // on the page
         QRect caixa;
         lxw_format *formato;
-        QString texto;
+        size_t inicio;          // of the text, in UTF-8 and ending in a null, in m_utf8
+        qsizetype caracteres;   // of the text, in UTF-16 units as a cell counts them
     };
     struct Figura {
         QRect caixa;
@@ -190,6 +194,11 @@ private:
     };
     QHash<QString, Copia> m_figuras;
     QString m_texto;
+    // The texts of the page being written, converted once.
+    std::string m_utf8, m_juntos;
+    QStringEncoder m_codificador{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    lxw_format *m_ultimoFormato = nullptr;
+    ChaveFormato m_ultimaChave{};
     // The file buffer of the worksheet being written (see salvaPagina).
     static constexpr size_t kBufferFolha = 64 * 1024;
     std::unique_ptr<char[]> m_bufferFolha = std::make_unique<char[]>(kBufferFolha);
@@ -306,8 +315,12 @@ QString SaidaXls::nomePlanilha(qint32 pagina) const
 
 lxw_format *SaidaXls::formato(const ChaveFormato &chave, const PgxItem &i)
 {
+    // Texts in a row mostly look alike: the last format is tried first.
+    if (m_ultimoFormato && chave == m_ultimaChave)
+        return m_ultimoFormato;
+    m_ultimaChave = chave;
     if (const auto it = m_formatos.find(chave); it != m_formatos.end())
-        return it->second;
+        return m_ultimoFormato = it->second;
     lxw_format *f = workbook_add_format(m_livro);
     const QByteArray nome = m_arquivo->NomeDaFonte(i.FontIndex).toUtf8();
     format_set_font_name(f, nome.constData());
@@ -354,7 +367,7 @@ lxw_format *SaidaXls::formato(const ChaveFormato &chave, const PgxItem &i)
         format_set_bg_color(f, CorPlanilha(i.BackColor));
     }
     m_formatos.emplace(chave, f);
-    return f;
+    return m_ultimoFormato = f;
 }
 
 QString SaidaXls::figura(const QString &origem, QSize &tamanho, QString &erro)
@@ -387,6 +400,7 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
 {
     PgxFile &a = *m_arquivo;
     m_celulas.clear();
+    m_utf8.clear();
     m_figurasPagina.clear();
     a.LePagina(pagina, [&](const PgxItem &original) {
         PgxItem item = original;
@@ -397,8 +411,14 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
             if (item.Formula)
                 m_texto = a.ExpandPlaceholders(m_texto, pagina);
             const QRect caixa = m_medidor.caixa(item, m_texto, a);
-            if (caixa.height() > 0)
-                m_celulas.push_back({0, 0, caixa, formato(Chave(item), item), m_texto});
+            if (caixa.height() > 0) {
+                const size_t inicio = m_utf8.size();
+                m_utf8.resize(inicio + size_t(m_codificador.requiredSpace(m_texto.size())) + 1);
+                char *fim = m_codificador.appendToBuffer(m_utf8.data() + inicio, m_texto);
+                *fim = 0;
+                m_utf8.resize(size_t(fim - m_utf8.data()) + 1);
+                m_celulas.push_back({0, 0, int(m_celulas.size()), caixa, formato(Chave(item), item), inicio, m_texto.size()});
+            }
         } else if (item.tipo() == TipoItem::Figura && m_imagens) {
             const QRect caixa = m_medidor.caixa(item, QString(), a);
             if (caixa.height() > 0)
@@ -453,26 +473,31 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
         c.linha = indice(ys, c.caixa.top());
         c.coluna = indice(xs, c.caixa.left());
     }
-    std::stable_sort(m_celulas.begin(), m_celulas.end(), [](const Celula &x, const Celula &y) {
-        return std::tie(x.linha, x.coluna) < std::tie(y.linha, y.coluna);
+    std::sort(m_celulas.begin(), m_celulas.end(), [](const Celula &x, const Celula &y) {
+        return std::tie(x.linha, x.coluna, x.ordem) < std::tie(y.linha, y.coluna, y.ordem);
     });
     auto celula = m_celulas.begin();
     for (size_t linha = 0; linha + 1 < ys.size(); ++linha) {
         worksheet_set_row_pixels(folha, lxw_row_t(linha), std::uint32_t(ys[linha + 1] - ys[linha]), nullptr);
         while (celula != m_celulas.end() && size_t(celula->linha) == linha) {
+            const char *texto = m_utf8.data() + celula->inicio;
+            qsizetype caracteres = celula->caracteres;
             auto fim = celula + 1;
-            while (fim != m_celulas.end() && fim->linha == celula->linha && fim->coluna == celula->coluna) {
-                celula->texto += u'\n' + fim->texto;
-                ++fim;
+            if (fim != m_celulas.end() && fim->linha == celula->linha && fim->coluna == celula->coluna) {
+                m_juntos = texto;
+                for (; fim != m_celulas.end() && fim->linha == celula->linha && fim->coluna == celula->coluna; ++fim) {
+                    (m_juntos += '\n') += m_utf8.data() + fim->inicio;
+                    caracteres += 1 + fim->caracteres;
+                }
+                texto = m_juntos.c_str();
             }
-            if (celula->texto.size() > kMaxTextoCelula) {
+            if (caracteres > kMaxTextoCelula) {
                 erro = QStringLiteral("A text of page %1 has %2 characters; a worksheet cell holds at most %3.")
-                           .arg(pagina).arg(celula->texto.size()).arg(kMaxTextoCelula);
+                           .arg(pagina).arg(caracteres).arg(kMaxTextoCelula);
                 return false;
             }
-            const QByteArray texto = celula->texto.toUtf8();
-            const lxw_error r = worksheet_write_string(folha, lxw_row_t(celula->linha), lxw_col_t(celula->coluna),
-                                                       texto.constData(), celula->formato);
+            const lxw_error r = worksheet_write_string(folha, lxw_row_t(celula->linha), lxw_col_t(celula->coluna), texto,
+                                                       celula->formato);
             if (r != LXW_NO_ERROR) {
                 erro = QStringLiteral("cannot write a text of page %1: %2").arg(pagina).arg(QString::fromUtf8(lxw_strerror(r)));
                 return false;

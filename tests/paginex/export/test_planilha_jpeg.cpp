@@ -328,6 +328,37 @@ TEST(Planilha, LimiteRigidoBaixoGuardaEmMemoria)
     EXPECT_EXIT(filho(), ::testing::ExitedWithCode(0), "300 shared");
 }
 
+// Texts that start at the same place share a cell, one line each in page order; the cell's limit
+// applies to the lines together.
+TEST(Planilha, TextosNoMesmoLugarDividemACelula)
+{
+    Preferencias pref;
+    const struct {
+        QStringList textos;
+        QString celula;   // empty: the export fails
+    } casos[] = {
+        {{u"ação"_s, u"\U0001F600 ok"_s, u"fim"_s}, u"'ação\\n\U0001F600 ok\\nfim'"_s},
+        {{QString(16383, u'x'), QString(16383, u'y')}, u"'"_s + QString(16383, u'x') + u"\\n"_s + QString(16383, u'y') + u"'"_s},
+        {{QString(16383, u'x'), QString(16384, u'y')}, QString()},
+    };
+    for (const auto &c : casos) {
+        QTemporaryDir pasta;
+        PgxFile f;
+        for (const QString &t : c.textos)
+            f.InsertText(0, 0, 5000, 300, QFont(QStringLiteral("Arial")), 0, 0, 0, true, false, t, false, 0, 0, 0, 0,
+                         0xFFFFFF, 0, true);
+        f.NewPage(2);
+        QString erro;
+        const QString nome = pasta.filePath(QStringLiteral("c.xlsx"));
+        ASSERT_EQ(Salva(f, nome, erro), !c.celula.isEmpty()) << erro.toStdString();
+        if (c.celula.isEmpty()) {
+            EXPECT_TRUE(erro.contains(QStringLiteral("32768"))) << erro.toStdString();
+            continue;
+        }
+        EXPECT_EQ(ValoresPorFolha(nome), (std::map<QString, QStringList>{{u"1"_s, {c.celula}}}));
+    }
+}
+
 // A cell holds at most 32,767 characters: a longer text stops the export with the reason, and
 // nothing is left in the folder.
 TEST(Planilha, TextoMaiorQueUmaCelula)
