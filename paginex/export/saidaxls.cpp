@@ -509,10 +509,14 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
         // The page is complete: its last row goes to the sheet's file now rather than when the
         // workbook is closed, which leaves nothing in the sheet's table of one row's cells (an
         // entry per possible column, 128 KB); the table is given back, and the close, with no row
-        // pending, does not look at it.
+        // pending, does not look at it. So is the table of column formats (1 KB), read only when
+        // a cell is written.
         lxw_worksheet_write_single_row(folha);
         std::free(folha->array);
         folha->array = nullptr;
+        std::free(folha->col_formats);
+        folha->col_formats = nullptr;
+        folha->col_formats_max = 0;
         if (std::fflush(folha->optimize_tmpfile) != 0) {
             erro = QStringLiteral("cannot write the worksheet of page %1: %2").arg(pagina).arg(QString::fromLocal8Bit(std::strerror(errno)));
             return false;
