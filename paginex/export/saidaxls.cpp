@@ -5,10 +5,14 @@
 //
 // The workbook is written in the library's constant-memory mode: each row goes to the worksheet's
 // temporary file as soon as the next row starts, so the cells of a page are written row by row,
-// and memory does not grow with the number of pages. That mode keeps one open file per worksheet
-// until the workbook is closed; the soft limit of open files is raised for the export when the
-// pages need more, and put back afterwards. When even the hard limit is too low, the workbook is
-// kept in memory instead: the file is the same, only the memory grows with the pages.
+// and a page's texts do not stay in memory. That mode keeps one open file per worksheet until the
+// workbook is closed; the soft limit of open files is raised for the export when the pages need
+// more, and put back afterwards. When even the hard limit is too low, the workbook is kept in
+// memory instead: the file is the same, only the memory grows with the texts of the pages.
+//
+// A few of the library's worksheet fields are handled here beyond its calls (the row table, the
+// column formats and the sheet's file, once the page is done); they are those of the version the
+// build finds, whose header declares them.
 //
 // A target named ".xls" is saved as ".xlsx": the older binary format cannot be written, and
 // current workbook content under the old extension makes spreadsheet programs warn that the
@@ -289,6 +293,10 @@ bool SaidaXls::abre(PgxFile &arquivo, qint32 paginaIni, qint32 paginaFin, QStrin
     if (m_temporario.isEmpty())
         return false;
     const QByteArray pasta = QFile::encodeName(PastaTemporaria());
+    // What stays per page until the close is the library's record of the worksheet: about 3.5 KB
+    // (its structure, its table of column settings, its names and the file's stream) and at the
+    // close 2.5 KB more (the sheet's entry in the workbook's relations): some 6 KB a page at the
+    // peak, 60 MB for 10,000 pages, and one open file a page.
     lxw_workbook_options opcoes{};
     opcoes.constant_memory = m_limite.reserva(rlim_t(paginas)) ? LXW_TRUE : LXW_FALSE;
     opcoes.tmpdir = pasta.isEmpty() ? nullptr : const_cast<char *>(pasta.constData());
@@ -417,7 +425,8 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
                 char *fim = m_codificador.appendToBuffer(m_utf8.data() + inicio, m_texto);
                 *fim = 0;
                 m_utf8.resize(size_t(fim - m_utf8.data()) + 1);
-                m_celulas.push_back({0, 0, int(m_celulas.size()), caixa, formato(Chave(item), item), inicio, m_texto.size()});
+                m_celulas.push_back(
+                    {0, 0, int(m_celulas.size()), caixa, formato(Chave(item), item), inicio, m_texto.size()});
             }
         } else if (item.tipo() == TipoItem::Figura && m_imagens) {
             const QRect caixa = m_medidor.caixa(item, QString(), a);
@@ -518,7 +527,9 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
         folha->col_formats = nullptr;
         folha->col_formats_max = 0;
         if (std::fflush(folha->optimize_tmpfile) != 0) {
-            erro = QStringLiteral("cannot write the worksheet of page %1: %2").arg(pagina).arg(QString::fromLocal8Bit(std::strerror(errno)));
+            erro = QStringLiteral("cannot write the worksheet of page %1: %2")
+                       .arg(pagina)
+                       .arg(QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
     }
