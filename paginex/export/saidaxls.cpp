@@ -5,10 +5,14 @@
 //
 // The workbook is written in the library's constant-memory mode: each row goes to the worksheet's
 // temporary file as soon as the next row starts, so the cells of a page are written row by row,
-// and memory does not grow with the number of pages. That mode keeps one open file per worksheet
-// until the workbook is closed; the soft limit of open files is raised for the export when the
-// pages need more, and put back afterwards. When even the hard limit is too low, the workbook is
-// kept in memory instead: the file is the same, only the memory grows with the pages.
+// and a page's texts do not stay in memory. That mode keeps one open file per worksheet until the
+// workbook is closed; the soft limit of open files is raised for the export when the pages need
+// more, and put back afterwards. When even the hard limit is too low, the workbook is kept in
+// memory instead: the file is the same, only the memory grows with the texts of the pages.
+//
+// A few of the library's worksheet fields are handled here beyond its calls (the row table, the
+// column formats and the sheet's file, once the page is done); they are those of the version the
+// build finds, whose header declares them.
 //
 // A target named ".xls" is saved as ".xlsx": the older binary format cannot be written, and
 // current workbook content under the old extension makes spreadsheet programs warn that the
@@ -22,17 +26,22 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
-#include <QSet>
+#include <QStringEncoder>
 
 #include <xlsxwriter.h>
 
-#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -150,17 +159,26 @@ public:
 private:
     struct Celula {
         int linha, coluna;   // in the page's grid, once it is known
+        int ordem;           // on the page
         QRect caixa;
         lxw_format *formato;
-        QString texto;
+        size_t inicio;          // of the text, in UTF-8 and ending in a null, in m_utf8
+        qsizetype caracteres;   // of the text, in UTF-16 units as a cell counts them
     };
     struct Figura {
         QRect caixa;
         QString arquivo;
     };
     void descarta();
+    // Closing a stream takes it out of the C library's list of open streams, a walk from the one
+    // opened last; the workbook closes its sheets' files first to last, the order they were opened
+    // in, so each close would walk past every later sheet's stream. The files are given new
+    // streams in the opposite order, so that each close finds its stream first. False when a file
+    // could not be kept whole.
+    bool reabreArquivosDasFolhas();
+    lxw_error fechaLivro();
     lxw_format *formato(const ChaveFormato &chave, const PgxItem &item);
-    QString nomePlanilha(qint32 pagina);
+    QString nomePlanilha(qint32 pagina) const;
     // A 96-dpi PNG copy of the picture, made once per save; empty with `erro` when it cannot be
     // decoded.
     QString figura(const QString &origem, QSize &tamanho, QString &erro);
@@ -173,25 +191,75 @@ private:
     bool m_imagens = true;
     MedidorExportacao m_medidor;
     std::map<ChaveFormato, lxw_format *> m_formatos;
-    QSet<QString> m_nomes;   // worksheet names in use, lower-cased
+    QString m_titulo;   // the report's title cleaned for worksheet names
     struct Copia {
         QString arquivo;
         QSize tamanho;
     };
     QHash<QString, Copia> m_figuras;
     QString m_texto;
+    // The texts of the page being written, converted once.
+    std::string m_utf8, m_juntos;
+    QStringEncoder m_codificador{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    lxw_format *m_ultimoFormato = nullptr;
+    ChaveFormato m_ultimaChave{};
+    // The file buffer of the worksheet being written (see salvaPagina).
+    static constexpr size_t kBufferFolha = 64 * 1024;
+    std::unique_ptr<char[]> m_bufferFolha = std::make_unique<char[]>(kBufferFolha);
     // The page being written; kept between pages for their capacity.
     std::vector<Celula> m_celulas;
     std::vector<Figura> m_figurasPagina;
     std::vector<int> m_xs, m_ys;
 };
 
+bool SaidaXls::reabreArquivosDasFolhas()
+{
+    std::vector<lxw_worksheet *> folhas;
+    lxw_worksheet *folha = nullptr;
+    STAILQ_FOREACH(folha, m_livro->worksheets, list_pointers)
+        if (folha->optimize && folha->optimize_tmpfile)
+            folhas.push_back(folha);
+    bool ok = true;
+    // The latest stream is first in the list, so the last sheet's goes first; a sheet whose file
+    // cannot be duplicated keeps its stream, and so do those before it.
+    std::vector<int> descritores(folhas.size(), -1);
+    size_t antigas = folhas.size();
+    for (; antigas > 0; --antigas) {
+        FILE *velho = folhas[antigas - 1]->optimize_tmpfile;
+        const int descritor = ::dup(::fileno(velho));
+        if (descritor < 0)
+            break;
+        ok = std::fclose(velho) == 0 && ok;
+        descritores[antigas - 1] = descritor;
+    }
+    // Opened from the last sheet to the first, the first sheet's stream ends first in the list.
+    for (size_t i = folhas.size(); i > antigas; --i) {
+        lxw_worksheet *f = folhas[i - 1];
+        FILE *novo = ::fdopen(descritores[i - 1], "r+b");
+        if (!novo) {
+            // Without its rows the sheet is written from its (empty) table; the export fails.
+            ::close(descritores[i - 1]);
+            f->optimize = LXW_FALSE;
+            ok = false;
+        }
+        f->optimize_tmpfile = f->file = novo;
+    }
+    return ok;
+}
+
+lxw_error SaidaXls::fechaLivro()
+{
+    const bool reabertos = reabreArquivosDasFolhas();
+    const lxw_error resultado = workbook_close(m_livro);
+    m_livro = nullptr;
+    return resultado != LXW_NO_ERROR ? resultado : reabertos ? LXW_NO_ERROR : LXW_ERROR_CREATING_TMPFILE;
+}
+
 void SaidaXls::descarta()
 {
     if (m_livro) {
         // Closing writes the file; the caller removes the temporary copy when it is not wanted.
-        workbook_close(m_livro);
-        m_livro = nullptr;
+        fechaLivro();
     }
     m_limite.restaura();
     for (const Copia &c : std::as_const(m_figuras))
@@ -213,21 +281,24 @@ bool SaidaXls::abre(PgxFile &arquivo, qint32 paginaIni, qint32 paginaFin, QStrin
         arquivo.defineArquivoPrincipal(arquivo.QPGFileName);
     }
     m_imagens = PreferenciasExportacao::Le().xlsImagens;
+    m_titulo = arquivo.Titulo;
+    for (QChar &c : m_titulo)
+        if (kProibidosPlanilha.contains(c) || c.unicode() < 0x20)
+            c = u' ';
+    m_titulo = m_titulo.simplified();
+    while (m_titulo.startsWith(u'\''))
+        m_titulo.remove(0, 1);
     m_conjunto = std::make_unique<ConjuntoArquivos>(arquivo.QPGFileName);
     m_temporario = m_conjunto->novo(NomeAlvo(arquivo.QPGFileName).base + NomeAlvo(arquivo.QPGFileName).extensao, erro);
     if (m_temporario.isEmpty())
         return false;
     const QByteArray pasta = QFile::encodeName(PastaTemporaria());
+    // What stays per page until the close is the library's record of the worksheet: about 3.5 KB
+    // (its structure, its table of column settings, its names and the file's stream) and at the
+    // close 2.5 KB more (the sheet's entry in the workbook's relations): some 6 KB a page at the
+    // peak, 60 MB for 10,000 pages, and one open file a page.
     lxw_workbook_options opcoes{};
     opcoes.constant_memory = m_limite.reserva(rlim_t(paginas)) ? LXW_TRUE : LXW_FALSE;
-    if (opcoes.constant_memory) {
-        // Each worksheet then holds a zeroed table of one cell per possible column (128 KB), of
-        // which a page uses the first few entries. Mapped on its own, the untouched rest costs no
-        // memory; taken from the heap it is written whole. The allocator raises the size from
-        // which blocks are mapped on their own as the process frees large blocks; it is fixed at
-        // its initial value so that the tables stay mapped.
-        ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    }
     opcoes.tmpdir = pasta.isEmpty() ? nullptr : const_cast<char *>(pasta.constData());
     opcoes.use_zip64 = LXW_TRUE;
     m_livro = workbook_new_opt(QFile::encodeName(m_temporario).constData(), &opcoes);
@@ -238,35 +309,26 @@ bool SaidaXls::abre(PgxFile &arquivo, qint32 paginaIni, qint32 paginaFin, QStrin
     return true;
 }
 
-QString SaidaXls::nomePlanilha(qint32 pagina)
+QString SaidaXls::nomePlanilha(qint32 pagina) const
 {
-    QString titulo = m_arquivo->Titulo.simplified();
-    for (QChar &c : titulo)
-        if (kProibidosPlanilha.contains(c) || c.unicode() < 0x20)
-            c = u' ';
-    titulo = titulo.simplified();
-    while (titulo.startsWith(u'\''))
-        titulo.remove(0, 1);
+    // Every name ends in its own page number, so the names of one export never clash.
     const QString numero = QString::number(pagina);
-    QString nome;
-    for (int extra = 0;; ++extra) {
-        const QString sufixo = titulo.isEmpty() ? numero
-                                                : u' ' + numero + (extra ? u'~' + QString::number(extra) : QString());
-        const QString parte = titulo.left(kMaxNomePlanilha - sufixo.size()).trimmed();
-        nome = (parte.isEmpty() ? QString() : parte) + (parte.isEmpty() ? sufixo.trimmed() : sufixo);
-        if (!m_nomes.contains(nome.toLower()))
-            break;
-        if (titulo.isEmpty())
-            titulo = QStringLiteral("-");
-    }
-    m_nomes.insert(nome.toLower());
-    return nome;
+    if (m_titulo.isEmpty())
+        return numero;
+    QString parte = m_titulo.left(kMaxNomePlanilha - 1 - numero.size());
+    if (!parte.isEmpty() && parte.back().isHighSurrogate())
+        parte.chop(1);
+    return parte.trimmed() + u' ' + numero;
 }
 
 lxw_format *SaidaXls::formato(const ChaveFormato &chave, const PgxItem &i)
 {
+    // Texts in a row mostly look alike: the last format is tried first.
+    if (m_ultimoFormato && chave == m_ultimaChave)
+        return m_ultimoFormato;
+    m_ultimaChave = chave;
     if (const auto it = m_formatos.find(chave); it != m_formatos.end())
-        return it->second;
+        return m_ultimoFormato = it->second;
     lxw_format *f = workbook_add_format(m_livro);
     const QByteArray nome = m_arquivo->NomeDaFonte(i.FontIndex).toUtf8();
     format_set_font_name(f, nome.constData());
@@ -313,7 +375,7 @@ lxw_format *SaidaXls::formato(const ChaveFormato &chave, const PgxItem &i)
         format_set_bg_color(f, CorPlanilha(i.BackColor));
     }
     m_formatos.emplace(chave, f);
-    return f;
+    return m_ultimoFormato = f;
 }
 
 QString SaidaXls::figura(const QString &origem, QSize &tamanho, QString &erro)
@@ -346,6 +408,7 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
 {
     PgxFile &a = *m_arquivo;
     m_celulas.clear();
+    m_utf8.clear();
     m_figurasPagina.clear();
     a.LePagina(pagina, [&](const PgxItem &original) {
         PgxItem item = original;
@@ -356,8 +419,15 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
             if (item.Formula)
                 m_texto = a.ExpandPlaceholders(m_texto, pagina);
             const QRect caixa = m_medidor.caixa(item, m_texto, a);
-            if (caixa.height() > 0)
-                m_celulas.push_back({0, 0, caixa, formato(Chave(item), item), m_texto});
+            if (caixa.height() > 0) {
+                const size_t inicio = m_utf8.size();
+                m_utf8.resize(inicio + size_t(m_codificador.requiredSpace(m_texto.size())) + 1);
+                char *fim = m_codificador.appendToBuffer(m_utf8.data() + inicio, m_texto);
+                *fim = 0;
+                m_utf8.resize(size_t(fim - m_utf8.data()) + 1);
+                m_celulas.push_back(
+                    {0, 0, int(m_celulas.size()), caixa, formato(Chave(item), item), inicio, m_texto.size()});
+            }
         } else if (item.tipo() == TipoItem::Figura && m_imagens) {
             const QRect caixa = m_medidor.caixa(item, QString(), a);
             if (caixa.height() > 0)
@@ -395,6 +465,13 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
         erro = QStringLiteral("cannot add the worksheet of page %1").arg(pagina);
         return false;
     }
+    const bool emArquivo = folha->optimize && folha->optimize_tmpfile && folha->optimize_row;
+    if (emArquivo) {
+        // The sheet's rows are buffered in the export's one buffer instead of a buffer of the
+        // sheet's own that would stay allocated until the workbook is closed; the page flushes it
+        // before the next sheet takes it over, and the close reads the sheets back one at a time.
+        std::setvbuf(folha->optimize_tmpfile, m_bufferFolha.get(), _IOFBF, kBufferFolha);
+    }
     for (size_t i = 0; i + 1 < xs.size(); ++i)
         worksheet_set_column_pixels(folha, lxw_col_t(i), lxw_col_t(i), std::uint32_t(xs[i + 1] - xs[i]), nullptr);
 
@@ -405,31 +482,55 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
         c.linha = indice(ys, c.caixa.top());
         c.coluna = indice(xs, c.caixa.left());
     }
-    std::stable_sort(m_celulas.begin(), m_celulas.end(), [](const Celula &x, const Celula &y) {
-        return std::tie(x.linha, x.coluna) < std::tie(y.linha, y.coluna);
+    std::sort(m_celulas.begin(), m_celulas.end(), [](const Celula &x, const Celula &y) {
+        return std::tie(x.linha, x.coluna, x.ordem) < std::tie(y.linha, y.coluna, y.ordem);
     });
     auto celula = m_celulas.begin();
     for (size_t linha = 0; linha + 1 < ys.size(); ++linha) {
         worksheet_set_row_pixels(folha, lxw_row_t(linha), std::uint32_t(ys[linha + 1] - ys[linha]), nullptr);
         while (celula != m_celulas.end() && size_t(celula->linha) == linha) {
+            const char *texto = m_utf8.data() + celula->inicio;
+            qsizetype caracteres = celula->caracteres;
             auto fim = celula + 1;
-            while (fim != m_celulas.end() && fim->linha == celula->linha && fim->coluna == celula->coluna) {
-                celula->texto += u'\n' + fim->texto;
-                ++fim;
+            if (fim != m_celulas.end() && fim->linha == celula->linha && fim->coluna == celula->coluna) {
+                m_juntos = texto;
+                for (; fim != m_celulas.end() && fim->linha == celula->linha && fim->coluna == celula->coluna; ++fim) {
+                    (m_juntos += '\n') += m_utf8.data() + fim->inicio;
+                    caracteres += 1 + fim->caracteres;
+                }
+                texto = m_juntos.c_str();
             }
-            if (celula->texto.size() > kMaxTextoCelula) {
+            if (caracteres > kMaxTextoCelula) {
                 erro = QStringLiteral("A text of page %1 has %2 characters; a worksheet cell holds at most %3.")
-                           .arg(pagina).arg(celula->texto.size()).arg(kMaxTextoCelula);
+                           .arg(pagina).arg(caracteres).arg(kMaxTextoCelula);
                 return false;
             }
-            const QByteArray texto = celula->texto.toUtf8();
-            const lxw_error r = worksheet_write_string(folha, lxw_row_t(celula->linha), lxw_col_t(celula->coluna),
-                                                       texto.constData(), celula->formato);
+            const lxw_error r = worksheet_write_string(folha, lxw_row_t(celula->linha), lxw_col_t(celula->coluna), texto,
+                                                       celula->formato);
             if (r != LXW_NO_ERROR) {
                 erro = QStringLiteral("cannot write a text of page %1: %2").arg(pagina).arg(QString::fromUtf8(lxw_strerror(r)));
                 return false;
             }
             celula = fim;
+        }
+    }
+    if (emArquivo) {
+        // The page is complete: its last row goes to the sheet's file now rather than when the
+        // workbook is closed, which leaves nothing in the sheet's table of one row's cells (an
+        // entry per possible column, 128 KB); the table is given back, and the close, with no row
+        // pending, does not look at it. So is the table of column formats (1 KB), read only when
+        // a cell is written.
+        lxw_worksheet_write_single_row(folha);
+        std::free(folha->array);
+        folha->array = nullptr;
+        std::free(folha->col_formats);
+        folha->col_formats = nullptr;
+        folha->col_formats_max = 0;
+        if (std::fflush(folha->optimize_tmpfile) != 0) {
+            erro = QStringLiteral("cannot write the worksheet of page %1: %2")
+                       .arg(pagina)
+                       .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
         }
     }
     if (folha->optimize && !m_figurasPagina.empty()) {
@@ -470,8 +571,7 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
 }
 bool SaidaXls::fecha(QString &erro)
 {
-    const lxw_error resultado = workbook_close(m_livro);
-    m_livro = nullptr;
+    const lxw_error resultado = fechaLivro();
     descarta();
     if (resultado != LXW_NO_ERROR) {
         erro = QStringLiteral("cannot write %1: %2").arg(m_arquivo->QPGFileName, QString::fromUtf8(lxw_strerror(resultado)));

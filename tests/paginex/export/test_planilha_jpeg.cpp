@@ -14,8 +14,10 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <map>
 
 using namespace pgx;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -94,6 +96,19 @@ rlim_t Abertos()
     return n;
 }
 
+// Per worksheet name, its cell values in row order.
+std::map<QString, QStringList> ValoresPorFolha(const QString &arquivo)
+{
+    int status = 0;
+    const QStringList linhas = LePlanilha(arquivo, &status).split(u'\n');
+    EXPECT_EQ(status, 0) << linhas.join(u'\n').toStdString();
+    std::map<QString, QStringList> valores;
+    for (const QString &l : linhas)
+        if (l.count(u'\t') == 2)
+            valores[l.section(u'\t', 0, 0)] << l.section(u'\t', 2);
+    return valores;
+}
+
 } // namespace
 
 // One worksheet per page, named from the cleaned title and ordered by page; every printed text
@@ -153,6 +168,36 @@ TEST(Planilha, NomesDeFolhaLimposEUnicos)
         EXPECT_LE(nomes[i].size(), 31);
         EXPECT_TRUE(nomes[i].endsWith(QStringLiteral(" %1").arg(i + 1))) << nomes[i].toStdString();
         EXPECT_TRUE(nomes[i].startsWith(QStringLiteral("Relatório"))) << nomes[i].toStdString();
+    }
+}
+
+// Sheet names from titles the workbook would refuse as they are: nothing left after cleaning, a
+// character outside the basic plane where the name is cut.
+TEST(Planilha, NomesDeFolhaDeTitulosDificeis)
+{
+    Preferencias pref;
+    const QString rosto = QStringLiteral("\U0001F600");
+    const QString longo = QString(27, u'a');
+    const struct {
+        QString titulo, primeira, decima;
+    } casos[] = {
+        {u"'''"_s, u"1"_s, u"10"_s},
+        {u"  [*]  "_s, u"1"_s, u"10"_s},
+        {longo + rosto + u"bc"_s, longo + rosto + u" 1"_s, longo + u" 10"_s},
+    };
+    for (const auto &c : casos) {
+        QTemporaryDir pasta;
+        PgxFile f;
+        MontaPaginas(f, 10);
+        f.Titulo = c.titulo;
+        QString erro;
+        ASSERT_TRUE(Salva(f, pasta.filePath(QStringLiteral("n.xlsx")), erro)) << erro.toStdString();
+        int status = 0;
+        const QStringList nomes =
+            LePlanilha(pasta.filePath(QStringLiteral("n.xlsx")), &status).section(u'\n', 0, 0).split(u'|');
+        ASSERT_EQ(nomes.size(), 10) << c.titulo.toStdString();
+        EXPECT_EQ(nomes.first(), c.primeira);
+        EXPECT_EQ(nomes.last(), c.decima);
     }
 }
 
@@ -230,7 +275,8 @@ TEST(Planilha, FiguraAncoradaNasAlturasReais)
 }
 
 // Each worksheet keeps a file open until the workbook is closed. With a low soft limit of open
-// files the export raises it for its sheets, writes them row by row, and puts the limit back.
+// files the export raises it for its sheets, writes them row by row, and puts the limit back;
+// every sheet reads back with its own page's texts, its last row included.
 TEST(Planilha, MuitasPaginasComPoucosArquivosAbertos)
 {
     Preferencias pref;
@@ -253,6 +299,12 @@ TEST(Planilha, MuitasPaginasComPoucosArquivosAbertos)
     ASSERT_TRUE(ok) << erro.toStdString();
     EXPECT_EQ(depois.rlim_cur, baixo.rlim_cur);
     EXPECT_EQ(Forma(pasta.filePath(QStringLiteral("m.xlsx"))), QStringLiteral("300 inline"));
+    const auto valores = ValoresPorFolha(pasta.filePath(QStringLiteral("m.xlsx")));
+    ASSERT_EQ(valores.size(), 300u);
+    for (int p = 1; p <= 300; ++p) {
+        const QString n = QString::number(p);
+        EXPECT_EQ(valores.at(n), (QStringList{u"'p"_s + n + u" 0,0'"_s, u"'p"_s + n + u" 3000,0'"_s, u"'p"_s + n + u" 0,400'"_s}));
+    }
 }
 
 // When even the hard limit is too low, the workbook is kept in memory and still complete. A lowered
@@ -274,6 +326,37 @@ TEST(Planilha, LimiteRigidoBaixoGuardaEmMemoria)
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(filho(), ::testing::ExitedWithCode(0), "300 shared");
+}
+
+// Texts that start at the same place share a cell, one line each in page order; the cell's limit
+// applies to the lines together.
+TEST(Planilha, TextosNoMesmoLugarDividemACelula)
+{
+    Preferencias pref;
+    const struct {
+        QStringList textos;
+        QString celula;   // empty: the export fails
+    } casos[] = {
+        {{u"ação"_s, u"\U0001F600 ok"_s, u"fim"_s}, u"'ação\\n\U0001F600 ok\\nfim'"_s},
+        {{QString(16383, u'x'), QString(16383, u'y')}, u"'"_s + QString(16383, u'x') + u"\\n"_s + QString(16383, u'y') + u"'"_s},
+        {{QString(16383, u'x'), QString(16384, u'y')}, QString()},
+    };
+    for (const auto &c : casos) {
+        QTemporaryDir pasta;
+        PgxFile f;
+        for (const QString &t : c.textos)
+            f.InsertText(0, 0, 5000, 300, QFont(QStringLiteral("Arial")), 0, 0, 0, true, false, t, false, 0, 0, 0, 0,
+                         0xFFFFFF, 0, true);
+        f.NewPage(2);
+        QString erro;
+        const QString nome = pasta.filePath(QStringLiteral("c.xlsx"));
+        ASSERT_EQ(Salva(f, nome, erro), !c.celula.isEmpty()) << erro.toStdString();
+        if (c.celula.isEmpty()) {
+            EXPECT_TRUE(erro.contains(QStringLiteral("32768"))) << erro.toStdString();
+            continue;
+        }
+        EXPECT_EQ(ValoresPorFolha(nome), (std::map<QString, QStringList>{{u"1"_s, {c.celula}}}));
+    }
 }
 
 // A cell holds at most 32,767 characters: a longer text stops the export with the reason, and
