@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -617,26 +618,34 @@ struct QStringHash {
 };
 
 // Patterns are few and repeat for every record: keep the compiled forms per thread, bounded.
+// A report's fields take turns, so the few patterns used last are tried before the map.
 const Compiled &cached(const QString &pattern)
 {
     constexpr size_t kMaxEntries = 256;
+    struct Recent {
+        QString key;
+        const Compiled *compiled = nullptr;
+    };
     struct Cache {
-        QString lastKey;
-        const Compiled *last = nullptr;
+        std::array<Recent, 4> recent;
+        size_t nextRecent = 0;
         std::unordered_map<QString, std::unique_ptr<Compiled>, QStringHash> map;
     };
     thread_local Cache cache;
-    if (cache.last && pattern == cache.lastKey)
-        return *cache.last;
+    for (const Recent &r : cache.recent)
+        if (r.compiled && r.key == pattern)
+            return *r.compiled;
     auto it = cache.map.find(pattern);
     if (it == cache.map.end()) {
-        if (cache.map.size() >= kMaxEntries)
+        if (cache.map.size() >= kMaxEntries) {
             cache.map.clear();
+            cache.recent = {};
+        }
         it = cache.map.emplace(pattern, compile(pattern)).first;
     }
-    cache.lastKey = pattern;
-    cache.last = it->second.get();
-    return *cache.last;
+    cache.recent[cache.nextRecent] = {pattern, it->second.get()};
+    cache.nextRecent = (cache.nextRecent + 1) % cache.recent.size();
+    return *it->second;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -319,8 +319,13 @@ TEST(Format, BadPatternsNeverRaise)
 
 TEST(Format, CacheStaysCorrectPastItsBound)
 {
-    for (int i = 0; i < 1000; ++i)
+    // The pattern before is asked again each time, also right after the cache was emptied.
+    for (int i = 0; i < 1000; ++i) {
         ASSERT_EQ(Format(i, QStringLiteral("0 \"%1\"").arg(i)), QStringLiteral("%1 %1").arg(i));
+        if (i > 0) {
+            ASSERT_EQ(Format(i, QStringLiteral("0 \"%1\"").arg(i - 1)), QStringLiteral("%1 %2").arg(i).arg(i - 1));
+        }
+    }
     EXPECT_EQ(Format(1234.5, "Standard"), "1.234,50");
     EXPECT_EQ(Format(1234.5, "0.0"), "1234,5");
 }
