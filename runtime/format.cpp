@@ -3,7 +3,10 @@
 #include "conversions.h"
 #include "rterror.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -121,12 +124,19 @@ Decimal decimalFromCurrency(Currency c)
     return decimalFromUnsigned(m, 4, raw < 0);
 }
 
-// `v` must be finite.
+// `v` must be finite; `significant` at most 17.
 Decimal decimalFromDouble(double v, int significant)
 {
     Decimal x;
     if (v == 0)
         return x;
+    // A whole number of at most `significant` digits shows every digit: its exact value, no
+    // rounding and no trip through text.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                              1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    const double magnitude = std::fabs(v);
+    if (magnitude < kPowersOfTen[significant] && std::trunc(magnitude) == magnitude)
+        return decimalFromUnsigned(std::uint64_t(magnitude), 0, v < 0);
     char buf[40];
     const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
                                  significant - 1);
@@ -145,13 +155,39 @@ Decimal decimalFromDouble(double v, int significant)
     return x;
 }
 
-void appendDigits(QString &out, const Decimal &x, int from, int to)
+// A number's text, gathered one character at a time on the stack and made a QString once.
+class NumberText {
+public:
+    NumberText &operator+=(char16_t c)
+    {
+        m_chars.append(c);
+        return *this;
+    }
+    NumberText &operator+=(QStringView s)
+    {
+        m_chars.append(s.utf16(), s.size());
+        return *this;
+    }
+    NumberText &operator+=(QLatin1StringView s)
+    {
+        for (const char c : s)
+            m_chars.append(char16_t(uchar(c)));
+        return *this;
+    }
+    QString toString() const { return QString(reinterpret_cast<const QChar *>(m_chars.constData()), m_chars.size()); }
+
+private:
+    QVarLengthArray<char16_t, 48> m_chars;
+};
+
+void appendDigits(NumberText &out, const Decimal &x, int from, int to)
 {
     for (int i = from; i < to; ++i)
-        out += QChar(char16_t(x.at(i)));
+        out += char16_t(x.at(i));
 }
 
-void appendNumber(QString &out, long long v, int minDigits)
+template <typename Text>
+void appendNumber(Text &out, long long v, int minDigits)
 {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v < 0 ? -v : v);
@@ -582,34 +618,42 @@ struct QStringHash {
 };
 
 // Patterns are few and repeat for every record: keep the compiled forms per thread, bounded.
+// A report's fields take turns, so the few patterns used last are tried before the map.
 const Compiled &cached(const QString &pattern)
 {
     constexpr size_t kMaxEntries = 256;
+    struct Recent {
+        QString key;
+        const Compiled *compiled = nullptr;
+    };
     struct Cache {
-        QString lastKey;
-        const Compiled *last = nullptr;
+        std::array<Recent, 4> recent;
+        size_t nextRecent = 0;
         std::unordered_map<QString, std::unique_ptr<Compiled>, QStringHash> map;
     };
     thread_local Cache cache;
-    if (cache.last && pattern == cache.lastKey)
-        return *cache.last;
+    for (const Recent &r : cache.recent)
+        if (r.compiled && r.key == pattern)
+            return *r.compiled;
     auto it = cache.map.find(pattern);
     if (it == cache.map.end()) {
-        if (cache.map.size() >= kMaxEntries)
+        if (cache.map.size() >= kMaxEntries) {
             cache.map.clear();
+            cache.recent = {};
+        }
         it = cache.map.emplace(pattern, compile(pattern)).first;
     }
-    cache.lastKey = pattern;
-    cache.last = it->second.get();
-    return *cache.last;
+    cache.recent[cache.nextRecent] = {pattern, it->second.get()};
+    cache.nextRecent = (cache.nextRecent + 1) % cache.recent.size();
+    return *it->second;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Rendering.
 
-void appendIntegerDigit(QString &out, char16_t digit, int positionFromRight, bool grouping)
+void appendIntegerDigit(NumberText &out, char16_t digit, int positionFromRight, bool grouping)
 {
-    out += QChar(digit);
+    out += digit;
     if (grouping && positionFromRight > 0 && positionFromRight % 3 == 0)
         out += kThousandsSep;
 }
@@ -630,8 +674,7 @@ QString renderNumber(const Section &sec, Decimal x, bool withMinus)
         x.roundTo(sec.fractionPlaces);
     }
 
-    QString out;
-    out.reserve(24);
+    NumberText out;
     if (withMinus && !x.isZero())
         out += u'-';
 
@@ -670,7 +713,7 @@ QString renderNumber(const Section &sec, Decimal x, bool withMinus)
                 ++integerPlace;
             } else if (region == Fraction) {
                 if (fractionPlace <= lastShownFraction)
-                    out += QChar(char16_t(x.at(x.point + fractionPlace)));
+                    out += char16_t(x.at(x.point + fractionPlace));
                 ++fractionPlace;
             } else if (!exponentDone) {
                 appendNumber(out, std::abs(exponent), sec.exponentZeros);
@@ -702,7 +745,7 @@ QString renderNumber(const Section &sec, Decimal x, bool withMinus)
         }
     }
     flushInteger();
-    return out;
+    return out.toString();
 }
 
 int weekday(const QDate &d)   // 1 = Sunday

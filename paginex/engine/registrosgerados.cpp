@@ -54,7 +54,8 @@ void RegistrosGerados::FormulaCampo(const QString &Campo, rt::Variant &Valor)
         }
     }
     switch (it.value()) {
-    case tipoMoeda: Valor = rt::Variant(rt::Currency::fromDouble((i % 1000) * 1.25 + 0.5)); break;
+    // (i % 1000) * 1,25 + 0,5 in ten-thousandths.
+    case tipoMoeda: Valor = rt::Variant(rt::Currency::fromRaw(std::int64_t(i % 1000) * 12500 + 5000)); break;
     case tipoData: Valor = rt::Variant(rt::OleDate(45000.0 + i % 365)); break;
     case tipoHora: Valor = rt::Variant(rt::OleDate((i % 1440) / 1440.0)); break;
     case tipoNatural:

@@ -3,6 +3,7 @@
 #include "paginex/pages/pdf_documento_p.h"
 
 #include <QChar>
+#include <QCryptographicHash>
 #include <QFont>
 
 #include <algorithm>
@@ -76,6 +77,75 @@ QByteArray nomePostScript(const QRawFont &bruta)
 }
 
 } // namespace
+
+bool EsvaziaContornosNaoUsados(QByteArray &glyf, QByteArray &loca, bool longo, std::vector<bool> &guardados)
+{
+    const qsizetype n = qsizetype(guardados.size());
+    const qsizetype passo = longo ? 4 : 2;
+    if (n == 0 || loca.size() < (n + 1) * passo)
+        return false;
+    std::vector<quint32> inicio(size_t(n) + 1);
+    for (qsizetype g = 0; g <= n; ++g) {
+        inicio[size_t(g)] = longo ? u32(loca, g * 4) : u16(loca, g * 2) * 2;
+        if (g > 0 && inicio[size_t(g)] < inicio[size_t(g) - 1])
+            return false;
+    }
+    if (inicio[size_t(n)] > quint32(glyf.size()))
+        return false;
+
+    guardados[0] = true;
+    std::vector<quint32> pendentes;
+    for (qsizetype g = 0; g < n; ++g)
+        if (guardados[size_t(g)])
+            pendentes.push_back(quint32(g));
+    while (!pendentes.empty()) {
+        const quint32 g = pendentes.back();
+        pendentes.pop_back();
+        const qsizetype de = inicio[g], ate = inicio[g + 1];
+        if (de == ate)
+            continue;   // no outline (a space)
+        if (ate - de < 10)
+            return false;
+        if (i16(glyf, de) >= 0)
+            continue;   // a simple glyph
+        // A composite glyph: its components follow the glyph's header, each with flags, the
+        // component's id, its offset or anchor points and an optional transform.
+        for (qsizetype p = de + 10;;) {
+            if (p + 4 > ate)
+                return false;
+            const quint32 flags = u16(glyf, p), componente = u16(glyf, p + 2);
+            if (componente >= quint32(n))
+                return false;
+            if (!guardados[componente]) {
+                guardados[componente] = true;
+                pendentes.push_back(componente);
+            }
+            p += 4 + (flags & 0x0001 ? 4 : 2) + (flags & 0x0008 ? 2 : flags & 0x0040 ? 4 : flags & 0x0080 ? 8 : 0);
+            if (!(flags & 0x0020))
+                break;
+        }
+    }
+
+    // Offsets only shrink, so they still fit the format the head gives (the short one counts
+    // in words: every outline's length is even there).
+    QByteArray novoGlyf, novaLoca;
+    novaLoca.reserve((n + 1) * passo);
+    const auto poeOffset = [&](qsizetype offset) {
+        if (longo)
+            poe32(novaLoca, quint32(offset));
+        else
+            poe16(novaLoca, quint32(offset / 2));
+    };
+    for (qsizetype g = 0; g < n; ++g) {
+        poeOffset(novoGlyf.size());
+        if (guardados[size_t(g)])
+            novoGlyf.append(glyf.constData() + inicio[size_t(g)], inicio[size_t(g) + 1] - inicio[size_t(g)]);
+    }
+    poeOffset(novoGlyf.size());
+    glyf = std::move(novoGlyf);
+    loca = std::move(novaLoca);
+    return true;
+}
 
 FontePdf::FontePdf(DocumentoPdf &doc, const QRawFont &bruta, int recurso)
     : m_bruta(bruta), m_recurso(recurso)
@@ -166,22 +236,43 @@ FontePdf::Imitacao FontePdf::imitacao(const QRawFont &pedida) const
     return i;
 }
 
-QByteArray FontePdf::programa(bool &cff) const
+FontePdf::Programa FontePdf::programa() const
 {
     // The tables a viewer needs to draw the glyphs (TrueType or CFF outlines), in tag order.
     static const char *const tags[] = {"CFF ", "OS/2", "cmap", "cvt ", "fpgm", "gasp", "glyf", "head",
                                        "hhea", "hmtx", "loca", "maxp", "name", "post", "prep"};
     std::vector<std::pair<const char *, QByteArray>> tabelas;
-    cff = false;
+    Programa p;
+    QByteArray *glyf = nullptr, *loca = nullptr, *post = nullptr;
     for (const char *tag : tags) {
         QByteArray dados = m_bruta.fontTable(tag);
         if (dados.isEmpty())
             continue;
         if (std::strcmp(tag, "CFF ") == 0)
-            cff = true;
+            p.cff = true;
         if (std::strcmp(tag, "head") == 0 && dados.size() >= 12)
             std::memset(dados.data() + 8, 0, 4);   // checkSumAdjustment, set below
         tabelas.emplace_back(tag, std::move(dados));
+    }
+    for (auto &[tag, dados] : tabelas) {
+        if (std::strcmp(tag, "glyf") == 0)
+            glyf = &dados;
+        else if (std::strcmp(tag, "loca") == 0)
+            loca = &dados;
+        else if (std::strcmp(tag, "post") == 0)
+            post = &dados;
+    }
+    // Only the outlines of the glyphs drawn travel; CFF outlines travel whole.
+    const int formatoLoca = i16(m_head, 50);
+    if (!p.cff && glyf && loca && (formatoLoca == 0 || formatoLoca == 1)) {
+        std::vector<bool> guardados = m_usado;
+        p.subconjunto = EsvaziaContornosNaoUsados(*glyf, *loca, formatoLoca == 1, guardados);
+    }
+    // Nor do the glyph names, which a PDF reader never looks up (glyphs are found by id):
+    // version 3 of the table is its header alone.
+    if (p.subconjunto && post && post->size() >= 32) {
+        post->truncate(32);
+        std::memcpy(post->data(), "\x00\x03\x00\x00", 4);
     }
     const quint32 n = quint32(tabelas.size());
     quint32 potencia = 1, expoente = 0;
@@ -189,8 +280,8 @@ QByteArray FontePdf::programa(bool &cff) const
         potencia *= 2;
         ++expoente;
     }
-    QByteArray f;
-    poe32(f, cff ? 0x4F54544F : 0x00010000);   // "OTTO" or TrueType
+    QByteArray &f = p.dados;
+    poe32(f, p.cff ? 0x4F54544F : 0x00010000);   // "OTTO" or TrueType
     poe16(f, n);
     poe16(f, potencia * 16);
     poe16(f, expoente);
@@ -215,16 +306,30 @@ QByteArray FontePdf::programa(bool &cff) const
         for (int k = 0; k < 4; ++k)
             f[posicaoHead + 8 + k] = char(ajuste >> (24 - 8 * k));
     }
-    return f;
+    return p;
 }
 
 void FontePdf::escreve(DocumentoPdf &doc) const
 {
     if (!m_embutivel)
         return;
-    const QByteArray nome = nomePostScript(m_bruta);
-    bool cff = false;
-    const QByteArray fonte = programa(cff);
+    const Programa programa = this->programa();
+    const bool cff = programa.cff;
+    const QByteArray &fonte = programa.dados;
+    QByteArray nome = nomePostScript(m_bruta);
+    if (programa.subconjunto) {
+        // A subset's name starts with a tag of six capitals, which tells readers it is not the
+        // whole face; the tag follows from the glyphs kept, so the same text gives the same file.
+        QByteArray usados(m_glifos, '0');
+        for (int g = 0; g < m_glifos; ++g)
+            if (m_usado[size_t(g)])
+                usados[g] = '1';
+        const QByteArray soma = QCryptographicHash::hash(nome + usados, QCryptographicHash::Sha1);
+        QByteArray etiqueta;
+        for (int k = 0; k < 6; ++k)
+            etiqueta.append(char('A' + quint8(soma[k]) % 26));
+        nome = etiqueta + '+' + nome;
+    }
     const int cid = doc.novoObjeto(), descritor = doc.novoObjeto(), arquivo = doc.novoObjeto(),
               mapa = doc.novoObjeto();
 

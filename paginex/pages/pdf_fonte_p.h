@@ -1,7 +1,8 @@
 #pragma once
 // One font face of a PDF document: a Type0 font with Identity-H encoding over a CID font whose
-// CIDs are the glyph ids, the whole font program embedded, the widths of the glyphs used and a
-// ToUnicode map of their characters so that the text can be extracted.
+// CIDs are the glyph ids, the font program embedded (for TrueType outlines, only the outlines
+// of the glyphs used), the widths of the glyphs used and a ToUnicode map of their characters so
+// that the text can be extracted.
 
 #include <QByteArray>
 #include <QRawFont>
@@ -12,6 +13,13 @@
 namespace pgx::pdf {
 
 class DocumentoPdf;
+
+// Empties, in the TrueType outline tables `glyf` and `loca` (long offsets or short ones), the
+// outlines of the glyphs not marked in `guardados` (one mark per glyph of the face), keeping
+// glyph 0 and the components of every composite glyph kept, which it marks. Glyph ids stay as
+// they are, so the text drawn and the other tables need no change. False, leaving the tables as
+// they were, when their layout is not what the format prescribes.
+bool EsvaziaContornosNaoUsados(QByteArray &glyf, QByteArray &loca, bool longo, std::vector<bool> &guardados);
 
 class FontePdf {
 public:
@@ -45,7 +53,13 @@ public:
     void escreve(DocumentoPdf &doc) const;
 
 private:
-    QByteArray programa(bool &cff) const;
+    struct Programa {
+        QByteArray dados;
+        bool cff = false;           // CFF outlines (OpenType) rather than TrueType ones
+        bool subconjunto = false;   // only the outlines of the glyphs used
+    };
+    // The font file to embed.
+    Programa programa() const;
 
     QRawFont m_bruta;
     int m_recurso, m_objeto = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 using rt::Currency;
@@ -97,6 +98,43 @@ TEST(Format, DoublesRoundHalfAwayFromZeroOnTheirShownDigits)
         {-0.001, "0.00", "0,00"},   // no "-0,00"
         {99.995, "#,##0.00", "100,00"},
         {Variant(0.1f), "0.000000000", "0,100000000"},   // a Single shows 7 digits, not float noise
+    });
+}
+
+// A number shows the same whichever way it arrives: as a Double (whole ones from their exact
+// value, the others from their shown digits), as a Currency (from its ten-thousandths), as a
+// Long, or as numeric text. Values with at most four decimals and fifteen digits, halves and
+// the extremes of a Long among them.
+TEST(Format, NumbersShowTheSameFromEveryType)
+{
+    const char *const patterns[] = {"0", "0;0", "Standard", "Currency", "Fixed", "0.0000", "#,##0.00;(#,##0.00);\"zero\"",
+                                    "0%", "0.00E+00", "#,##0,", "00000", "#.##"};
+    // In ten-thousandths.
+    const std::int64_t values[] = {0, 10000, -10000, 70000, 12340000, -12340000, 999990000, 21474836470000,
+                                   -21474836480000, 1234567890123450000, 5000, -5000, 25000, -25000, 23450, 12345678,
+                                   -12345678, 1, -1, 9999950, 123456789012345};
+    for (const char *p : patterns)
+        for (const std::int64_t raw : values) {
+            const QString pattern = QString::fromUtf8(p);
+            const double v = double(raw) / 10000;
+            SCOPED_TRACE(::testing::Message() << v << " with \"" << p << '"');
+            const QString texto = Format(Variant(v), pattern);
+            EXPECT_EQ(Format(Variant(Currency::fromRaw(raw)), pattern), texto);
+            EXPECT_EQ(Format(Variant(QString::number(v, 'f', 4).replace(u'.', u',')), pattern), texto);
+            if (raw % 10000 == 0 && std::abs(raw / 10000) <= INT32_MAX) {
+                EXPECT_EQ(Format(Variant(int(raw / 10000)), pattern), texto);
+            }
+        }
+    // Past the digits a Double (15) or a Single (7) shows, whole numbers round as the others do.
+    checkTable({
+        {999999999999999.0, "0", "999999999999999"},
+        {1234567890123456.0, "0", "1234567890123460"},
+        {-1234567890123456.0, "#,##0", "-1.234.567.890.123.460"},
+        {1e15, "#,##0", "1.000.000.000.000.000"},
+        {1e22, "0", "10000000000000000000000"},
+        {Variant(1234567.0f), "0", "1234567"},
+        {Variant(12345678.0f), "0", "12345680"},
+        {Variant(-16777216.0f), "0.0", "-16777220,0"},
     });
 }
 
@@ -281,8 +319,13 @@ TEST(Format, BadPatternsNeverRaise)
 
 TEST(Format, CacheStaysCorrectPastItsBound)
 {
-    for (int i = 0; i < 1000; ++i)
+    // The pattern before is asked again each time, also right after the cache was emptied.
+    for (int i = 0; i < 1000; ++i) {
         ASSERT_EQ(Format(i, QStringLiteral("0 \"%1\"").arg(i)), QStringLiteral("%1 %1").arg(i));
+        if (i > 0) {
+            ASSERT_EQ(Format(i, QStringLiteral("0 \"%1\"").arg(i - 1)), QStringLiteral("%1 %2").arg(i).arg(i - 1));
+        }
+    }
     EXPECT_EQ(Format(1234.5, "Standard"), "1.234,50");
     EXPECT_EQ(Format(1234.5, "0.0"), "1234,5");
 }

@@ -4,6 +4,7 @@
 #include "paginex/pages/carregaqpg.h"
 #include "paginex/pages/pdf.h"
 #include "paginex/pages/pdf_dispositivo.h"
+#include "paginex/pages/pdf_fonte_p.h"
 #include "paginex/pages/pgxfile.h"
 #include "paginex/pages/pintor.h"
 #include "paginex/preview/comandos.h"
@@ -24,6 +25,8 @@
 #include <QRegion>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace pgx;
 
@@ -275,8 +278,8 @@ TEST(Pdf, FontesEFigurasEscritasUmaVez)
     const QStringList linhas = fontes.split(u'\n', Qt::SkipEmptyParts).mid(2);
     EXPECT_EQ(linhas.size(), familias.size() + 1) << fontes.toStdString();
     for (const QString &l : linhas)
-        EXPECT_TRUE(l.contains(QRegularExpression(QStringLiteral("Identity-H\\s+yes\\s+no\\s+yes"))))
-            << "embedded, whole, with ToUnicode: " << l.toStdString();
+        EXPECT_TRUE(l.contains(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+\\S+\\s.*Identity-H\\s+yes\\s+yes\\s+yes"))))
+            << "embedded, subset, with ToUnicode: " << l.toStdString();
     const QString texto = saidaDe(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     for (int i = 0; i < familias.size(); ++i)
         EXPECT_TRUE(texto.contains(QStringLiteral("Família %1 página 2").arg(i))) << texto.toStdString();
@@ -556,5 +559,172 @@ TEST(Pdf, EstiloSemFacePropriaImitadoComoNaTela)
         const QString aberto = pasta.filePath(QStringLiteral("aberto.pdf"));
         saidaDe(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), arquivo, aberto});
         EXPECT_EQ(conteudo(aberto).contains("2 Tr"), c.imitado);
+    }
+}
+
+// Only the outlines of the glyphs drawn travel: accented letters made of other glyphs (a base
+// letter and an accent) look as on screen, the text extracts as written, and the embedded
+// font is smaller than the face's outlines alone.
+TEST(Pdf, FonteEmbutidaSoComOsGlifosUsados)
+{
+    QTemporaryDir pasta;
+    PgxFile f;
+    f.SetPaper(256, 8640, 1440, 0, 0, 0, 0, false, true, 1);   // 6 x 1 inches
+    const QString texto = QStringLiteral("ção ÁÉÍ ãõ Ñ");
+    f.InsertText(300, 300, 8000, 800, arial(28), 0, 0, 0, false, false, texto, false, 0, 0, 0, 0, 0xFFFFFF, 0, true);
+    f.NewPage(2);
+    const auto [impresso, direto] = pdfEDireto(pasta, f);
+    ASSERT_EQ(impresso.size(), direto.size());
+    EXPECT_GT(cobertura(direto, impresso, 2), 0.99);
+    EXPECT_GT(cobertura(impresso, direto, 2), 0.99);
+
+    const QString pdf = pasta.filePath(QStringLiteral("pagina.pdf"));
+    EXPECT_TRUE(saidaDe(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(texto));
+    const QString fontes = saidaDe(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_TRUE(fontes.contains(QRegularExpression(QStringLiteral("[A-Z]{6}\\+LiberationSans\\s.*Identity-H\\s+yes\\s+yes\\s+yes"))))
+        << fontes.toStdString();
+    const QRegularExpressionMatch tamanho = QRegularExpression(QStringLiteral("/Length1 (\\d+)")).match(QString::fromLatin1(conteudo(pdf)));
+    ASSERT_TRUE(tamanho.hasMatch());
+    const QByteArray contornos = QRawFont::fromFont(arial(28)).fontTable("glyf");
+    ASSERT_FALSE(contornos.isEmpty());
+    EXPECT_LT(tamanho.captured(1).toLongLong(), contornos.size());
+}
+
+namespace {
+
+// Outline tables of a tiny face: the outlines and their offsets, long or short.
+struct Contornos {
+    QByteArray glyf, loca;
+    std::vector<QByteArray> glifos;   // each glyph's outline
+};
+
+void poe16(QByteArray &b, int v)
+{
+    b.append(char(v >> 8));
+    b.append(char(v));
+}
+
+// A simple glyph: one contour, its bounding box and a few bytes that tell it apart.
+QByteArray simples(int marca)
+{
+    QByteArray g;
+    poe16(g, 1);
+    for (int k = 0; k < 4; ++k)
+        poe16(g, marca);
+    g.append(6, char(marca));
+    return g;
+}
+
+// A composite glyph of `partes`: each is (flags, component); the arguments and transform the
+// flags announce follow as zeros, and every part but the last says more follow.
+QByteArray composto(const std::vector<std::pair<int, int>> &partes)
+{
+    QByteArray g;
+    poe16(g, -1);
+    g.append(8, '\0');
+    for (size_t i = 0; i < partes.size(); ++i) {
+        const int flags = partes[i].first | (i + 1 < partes.size() ? 0x0020 : 0);
+        poe16(g, flags);
+        poe16(g, partes[i].second);
+        g.append((flags & 0x0001 ? 4 : 2) + (flags & 0x0008 ? 2 : flags & 0x0040 ? 4 : flags & 0x0080 ? 8 : 0), '\0');
+    }
+    return g;
+}
+
+Contornos monta(const std::vector<QByteArray> &glifos, bool longo)
+{
+    Contornos c;
+    c.glifos = glifos;
+    const auto offset = [&] {
+        if (longo) {
+            poe16(c.loca, int(c.glyf.size() >> 16));
+            poe16(c.loca, int(c.glyf.size() & 0xFFFF));
+        } else {
+            poe16(c.loca, int(c.glyf.size() / 2));
+        }
+    };
+    for (const QByteArray &g : glifos) {
+        offset();
+        c.glyf.append(g);
+    }
+    offset();
+    return c;
+}
+
+// The outline of glyph `g` after the tables were rewritten.
+QByteArray contorno(const Contornos &c, int g, bool longo)
+{
+    const auto em = [&](int i) {
+        const auto b = [&](int k) { return int(quint8(c.loca[k])); };
+        return longo ? (b(i * 4) << 24 | b(i * 4 + 1) << 16 | b(i * 4 + 2) << 8 | b(i * 4 + 3)) : (b(i * 2) << 8 | b(i * 2 + 1)) * 2;
+    };
+    return c.glyf.mid(em(g), em(g + 1) - em(g));
+}
+
+} // namespace
+
+// Glyphs drawn keep their outlines byte for byte, as do glyph 0 and every component a kept
+// composite glyph needs (also through a composite inside a composite, whatever argument and
+// transform sizes come between the components); the others are emptied.
+TEST(Pdf, SubconjuntoDosContornos)
+{
+    // 0 .notdef, 1 "A", 2 acute, 3 Aacute = A + acute, 4 = Aacute (composite within composite)
+    // + tilde, 5 space (no outline), 6 tilde, 7 unused, 8 = 7, 6 and 2 with every transform size.
+    const std::vector<QByteArray> glifos = {
+        simples(10), simples(11), simples(12), composto({{0x0001, 1}, {0x0008, 2}}), composto({{0x0000, 3}, {0x0040, 6}}),
+        {}, simples(16), simples(17), composto({{0x0080, 7}, {0x0001 | 0x0040, 6}, {0x0008, 2}})};
+    struct Caso {
+        std::vector<int> usados, guardados;
+    };
+    const Caso casos[] = {
+        {{1}, {0, 1}},
+        {{3}, {0, 1, 2, 3}},
+        {{4, 5}, {0, 1, 2, 3, 4, 5, 6}},
+        {{8}, {0, 2, 6, 7, 8}},
+        {{}, {0}},
+    };
+    for (const bool longo : {true, false})
+        for (const Caso &caso : casos) {
+            SCOPED_TRACE(::testing::Message() << (longo ? "long" : "short") << " offsets, " << caso.usados.size() << " drawn");
+            Contornos c = monta(glifos, longo);
+            std::vector<bool> marcas(glifos.size(), false);
+            for (int g : caso.usados)
+                marcas[size_t(g)] = true;
+            ASSERT_TRUE(pdf::EsvaziaContornosNaoUsados(c.glyf, c.loca, longo, marcas));
+            EXPECT_EQ(c.loca.size(), qsizetype(glifos.size() + 1) * (longo ? 4 : 2));
+            for (int g = 0; g < int(glifos.size()); ++g) {
+                const bool guardado = std::find(caso.guardados.begin(), caso.guardados.end(), g) != caso.guardados.end();
+                EXPECT_EQ(contorno(c, g, longo), guardado ? glifos[size_t(g)] : QByteArray()) << "glyph " << g;
+                EXPECT_EQ(marcas[size_t(g)], guardado) << "glyph " << g;
+            }
+        }
+}
+
+// Tables that break the format's rules are left whole.
+TEST(Pdf, SubconjuntoRecusaTabelasForaDaRegra)
+{
+    const auto tabelas = [](const std::vector<QByteArray> &glifos) { return monta(glifos, true); };
+    struct Caso {
+        const char *nome;
+        Contornos c;
+    };
+    Caso casos[] = {
+        {"component past the last glyph", tabelas({simples(10), composto({{0, 9}})})},
+        {"composite cut short", tabelas({simples(10), composto({{0x0001 | 0x0020, 0}})})},
+        {"outline shorter than its header", tabelas({simples(10), QByteArray(6, '\1')})},
+        {"offsets out of order", tabelas({simples(10), simples(11)})},
+        {"offsets past the outlines", tabelas({simples(10), simples(11)})},
+        {"fewer offsets than glyphs", tabelas({simples(10), simples(11)})},
+    };
+    casos[3].c.loca[7] = char(40);                                   // glyph 1 starts past glyph 2's start
+    casos[4].c.glyf.chop(2);                                         // the last offset past the table's end
+    casos[5].c.loca.chop(4);
+    for (Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QByteArray glyf = caso.c.glyf, loca = caso.c.loca;
+        std::vector<bool> marcas(caso.c.glifos.size(), true);
+        EXPECT_FALSE(pdf::EsvaziaContornosNaoUsados(caso.c.glyf, caso.c.loca, true, marcas));
+        EXPECT_EQ(caso.c.glyf, glyf);
+        EXPECT_EQ(caso.c.loca, loca);
     }
 }
