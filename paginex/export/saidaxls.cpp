@@ -11,8 +11,9 @@
 // memory instead: the file is the same, only the memory grows with the texts of the pages.
 //
 // A few of the library's worksheet fields are handled here beyond its calls (the row table, the
-// column formats and the sheet's file, once the page is done); they are those of the version the
-// build finds, whose header declares them.
+// column formats and the sheet's file, once the page is done). That was checked against one
+// library version only (kInternosConferidos); built with another, the export makes the plain
+// calls alone: the same file, more memory a page.
 //
 // A target named ".xls" is saved as ".xlsx": the older binary format cannot be written, and
 // current workbook content under the old extension makes spreadsheet programs warn that the
@@ -48,6 +49,8 @@
 namespace pgx {
 
 namespace {
+
+constexpr bool kInternosConferidos = LXW_VERSION_ID == 114;
 
 // Characters a worksheet name may not hold.
 const QString kProibidosPlanilha = QStringLiteral("[]:*?/\\");
@@ -249,7 +252,7 @@ bool SaidaXls::reabreArquivosDasFolhas()
 
 lxw_error SaidaXls::fechaLivro()
 {
-    const bool reabertos = reabreArquivosDasFolhas();
+    const bool reabertos = !kInternosConferidos || reabreArquivosDasFolhas();
     const lxw_error resultado = workbook_close(m_livro);
     m_livro = nullptr;
     return resultado != LXW_NO_ERROR ? resultado : reabertos ? LXW_NO_ERROR : LXW_ERROR_CREATING_TMPFILE;
@@ -465,7 +468,7 @@ bool SaidaXls::salvaPagina(qint32 pagina, qint32, QString &erro)
         erro = QStringLiteral("cannot add the worksheet of page %1").arg(pagina);
         return false;
     }
-    const bool emArquivo = folha->optimize && folha->optimize_tmpfile && folha->optimize_row;
+    const bool emArquivo = kInternosConferidos && folha->optimize && folha->optimize_tmpfile && folha->optimize_row;
     if (emArquivo) {
         // The sheet's rows are buffered in the export's one buffer instead of a buffer of the
         // sheet's own that would stay allocated until the workbook is closed; the page flushes it
