@@ -171,6 +171,12 @@ Database Engine::CreateDatabase(const QString &caminho)
 
 bool Engine::IsServer(const QString &nome) { return ehEnderecoServidor(nome); }
 
+void Engine::Connect(const QString &nome)
+{
+    EstadoMotor &e = *d->estado;
+    e.conexaoPara(ehEnderecoServidor(nome) ? analisaEndereco(nome, e.erros).conexao : QString());
+}
+
 Database Engine::abreNoServidor(const QString &uri, bool somenteLeitura, bool criar)
 {
     EstadoMotor &e = *d->estado;

@@ -50,6 +50,11 @@ public:
     // Creates a new, empty database file or server schema (3204 when it exists) and opens it.
     Database CreateDatabase(const QString &caminho);
     std::vector<Database> Databases() const;
+    // Puts the engine on the store a database name is on (the server of a URI; files for a
+    // path) before any database is open, so that a transaction begun next can create the
+    // server's schemas inside it (a file is created outside a transaction). 3219 while the
+    // engine is busy on another store.
+    void Connect(const QString &nome);
 
     void BeginTrans();
     void CommitTrans(int opcoes = 0);      // dbForceOSFlush accepted; every commit is flushed
