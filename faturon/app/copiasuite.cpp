@@ -67,7 +67,7 @@ QString ocupado(const QStringList &bases, bool servidor, Engine &motor, std::arr
                 return t;
             }();
             if (!tabelas.isEmpty())
-                ocupadas << QStringLiteral("%1 (tables %2)").arg(bases[i], tabelas.join(QStringLiteral(", ")));
+                ocupadas << QStringLiteral("schema %1 (tables %2)").arg(bases[i].section(QStringLiteral("schema="), -1), tabelas.join(QStringLiteral(", ")));
             abertas[size_t(i)] = db;
         } catch (const DaoError &e) {
             if (e.number() != ErrArquivoNaoEncontrado)
