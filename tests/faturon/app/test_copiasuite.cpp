@@ -79,14 +79,6 @@ protected:
         return nomes(QStringLiteral("suite"));
     }
     QString workspace(const char *nome) const { return casa.filePath(QString::fromLatin1(nome) + QStringLiteral(".db")); }
-    // A program folder whose Faturon.INI names the suite.
-    QString programaPara(const QString &suite, const char *nome)
-    {
-        const QString programa = casa.filePath(QString::fromLatin1(nome));
-        EXPECT_TRUE(QDir().mkpath(programa));
-        EXPECT_TRUE(faturon::GravaIniDemo(faturon::ConfiguracaoSuiteDemo(suite), programa + QStringLiteral("/Faturon.INI")));
-        return programa;
-    }
     long maiorPedido(const QString &suite)
     {
         Engine motor(workspace("maior"));
@@ -123,7 +115,8 @@ TEST_F(CopiaSuite, FilesToServerAndBackKeepEveryRowAndNumberAndWorkAsASuite)
     // Both copies pass the start-up checks, and a posting numbers on after the copied orders.
     const long maior = maiorPedido(origem);
     for (const QString &suite : {uri, volta}) {
-        const QString programa = programaPara(suite, suite == uri ? "programa-servidor" : "programa-volta");
+        const QString programa = casa.filePath(suite == uri ? QStringLiteral("programa-servidor") : QStringLiteral("programa-volta"));
+        ASSERT_TRUE(programaDaSuite(suite, programa));
         const Resultado verificacao = executa({QStringLiteral("--check")}, programa);
         ASSERT_EQ(verificacao.status, 0) << verificacao.saida.toStdString() << verificacao.erros.toStdString();
         const Resultado post = executa({QStringLiteral("order"), QStringLiteral("post"), QStringLiteral("-")}, programa,
