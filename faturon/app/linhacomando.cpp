@@ -1,5 +1,7 @@
 #include "faturon/app/linhacomando.h"
 
+#include "faturon/app/copiasuite.h"
+
 #include "faturon/comum/arquivoini.h"
 #include "faturon/comum/bases.h"
 #include "faturon/comum/configuracao.h"
@@ -39,6 +41,7 @@ const char *const ajuda =
     "                           (--out FILE.pdf|FILE.qpg | --printer NAME | --preview)\n"
     "       faturon nota print [--demo] DOCUMENT [--tipo S|F] [--pagina N]\n"
     "                          (--out FILE.pdf | --out FILE.qpg | --printer NAME | --preview)\n"
+    "       faturon suite copy FROM TO\n"
     "Order entry and fiscal invoices for the Gestalix suite.\n"
     "Without options the program starts with its windows.\n"
     "\n"
@@ -104,6 +107,17 @@ const char *const ajuda =
     "                     invoice number (the next free number when it has none) and CFOP\n"
     "                     are written back once the page is printed; a number that belongs\n"
     "                     to another order is refused before anything is printed.\n"
+    "\n"
+    "\n"
+    "  suite copy FROM TO copy a whole suite, its four databases with their tables, rules,\n"
+    "                     relations, automatic numbers and every row, from FROM to TO; each\n"
+    "                     is a folder of the four database files (as --make-demo DIR writes)\n"
+    "                     or a postgresql://HOST/DATABASE URI (schemas clientes, estoque,\n"
+    "                     pagrec, financeiro, as --make-demo names them). One transaction on\n"
+    "                     TO: a target that already holds any of the databases is refused and\n"
+    "                     a failure leaves it as it was. Progress (table, rows) goes to\n"
+    "                     standard error; the Faturon.INI lines for TO are printed; exit\n"
+    "                     status 1 when nothing was copied\n"
     "\n"
     "Exit status 2: the command could not run (a wrong option, a demo not written).\n"
     "\n"
@@ -172,6 +186,34 @@ void registraNaLoja(const ConfiguracaoDemo &c)
         std::fprintf(stderr, "faturon: cannot write the suite's store %s\n", ArquivoLojaSuite().toLocal8Bit().constData());
 }
 
+// The Faturon.INI lines that name a suite's four databases.
+void imprimeIni(QTextStream &out, const ConfiguracaoDemo &c)
+{
+    for (const auto &[secao, base] : {std::pair{"Clientes", c.baseClientes}, std::pair{"Estoque", c.baseEstoque},
+                                      std::pair{"PagRec", c.basePagRec}, std::pair{"Financeiro", c.baseFinanceiro}})
+        out << '[' << secao << "]\nBase de Dados=" << base << '\n';
+}
+
+// faturon suite copy FROM TO
+int copiaSuite(const QStringList &args, int argc, char **argv)
+{
+    if (args.size() != 4 || args[1] != QLatin1String("copy") || args[2].startsWith(QLatin1String("--"))
+        || args[3].startsWith(QLatin1String("--")))
+        return erro(QStringLiteral("usage: faturon suite copy FROM TO (each a folder of the four databases or a "
+                                   "postgresql:// URI)"));
+    QCoreApplication app(argc, argv);
+    QTextStream avisos(stderr);
+    QString mensagem;
+    if (!CopiaSuite(args[2], args[3], avisos, mensagem)) {
+        std::fprintf(stderr, "faturon: %s\n", mensagem.toLocal8Bit().constData());
+        return 1;
+    }
+    QTextStream out(stdout);
+    out << "Suite copied. Faturon.INI:\n";
+    imprimeIni(out, ConfiguracaoSuiteDemo(dao::Engine::IsServer(args[3]) ? args[3] : QFileInfo(args[3]).absoluteFilePath()));
+    return 0;
+}
+
 int fazDemo(const QString &pasta, TamanhoDemo tamanho)
 {
     ConfiguracaoDemo c;
@@ -182,9 +224,7 @@ int fazDemo(const QString &pasta, TamanhoDemo tamanho)
             return erro(mensagem);
         QTextStream out(stdout);
         out << "Demo suite written to the server. Faturon.INI:\n";
-        for (const auto &[secao, base] : {std::pair{"Clientes", c.baseClientes}, std::pair{"Estoque", c.baseEstoque},
-                                          std::pair{"PagRec", c.basePagRec}, std::pair{"Financeiro", c.baseFinanceiro}})
-            out << '[' << secao << "]\nBase de Dados=" << base << '\n';
+        imprimeIni(out, c);
         return 0;
     }
     if (!EscreveSuiteDemo(pasta, OpcoesDemo::doTamanho(tamanho), c, mensagem))
@@ -574,6 +614,8 @@ int ExecutaLinhaComando(int argc, char **argv, const std::function<int(int, char
         return executaPedido(args, argc, argv);
     if (args.value(0) == QLatin1String("nota"))
         return executaNota(args, argc, argv);
+    if (args.value(0) == QLatin1String("suite"))
+        return copiaSuite(args, argc, argv);
 
     bool verificar = false, demo = false;
     QString fazer, tamanho = QStringLiteral("normal");

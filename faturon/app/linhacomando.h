@@ -1,6 +1,6 @@
 #pragma once
 // The program's command line: the windows, `--check` (the start-up without windows), the demo
-// suite (`--demo`, `--make-demo DIR`), `--help`, `--version`.
+// suite (`--demo`, `--make-demo DIR`), copying a suite (`suite copy`), `--help`, `--version`.
 
 #include "faturon/demo/demo.h"
 #include "faturon/startup/superficie.h"

@@ -174,6 +174,10 @@ public:
     // A query giving the next automatic number of field `f` of table `t` (one row and column;
     // its parameter ?1, when it has one, is the table's name).
     virtual QString sqlProximoNumero(const QString &esquema, const InfoTabela &t, const InfoCampo &f) const = 0;
+    // A statement that makes the automatic number of field `f` continue after the highest
+    // number stored, once rows were written with their numbers given; empty where the store
+    // follows the numbers written by itself.
+    virtual QString sqlAjustaNumeracao(const QString & /*esquema*/, const InfoTabela & /*t*/, const InfoCampo & /*f*/) const { return {}; }
 
     // Schema statements. The layer's own rules live in the store (triggers or their like), so
     // that they hold for every write, by recordset or by SQL.

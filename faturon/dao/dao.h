@@ -1,5 +1,6 @@
 #pragma once
 // The data-access layer in one include.
+#include "faturon/dao/dao_copia.h"
 #include "faturon/dao/dao_database.h"
 #include "faturon/dao/dao_engine.h"
 #include "faturon/dao/dao_error.h"

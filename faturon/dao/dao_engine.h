@@ -53,6 +53,8 @@ public:
     Database CreateDatabase(const QString &caminho);
     std::vector<Database> Databases() const;
 
+    // A transaction begun before any database is open goes on on the store of the first one
+    // opened: on a server, creating its schemas is then part of it.
     void BeginTrans();
     void CommitTrans(int opcoes = 0);      // dbForceOSFlush accepted; every commit is flushed
     void Rollback();

@@ -432,6 +432,7 @@ public:
     void tipoJetDe(const QString &declarado, int *tipoJet, int *tamanho) const override;
     QString ignorandoDuplicatas(const QString &sql) const override;
     QString sqlProximoNumero(const QString &esquema, const InfoTabela &t, const InfoCampo &f) const override;
+    QString sqlAjustaNumeracao(const QString &esquema, const InfoTabela &t, const InfoCampo &f) const override;
     QString ddlCatalogo(const QString &esquema) const override;
     QString ddlTabela(const QString &tabelaQualificada, const QStringList &colunas) const override;
     QString ddlColuna(const InfoCampo &c, bool chaveDaLinha) const override;
@@ -1048,6 +1049,18 @@ QString ConexaoPg::sqlProximoNumero(const QString &esquema, const InfoTabela &t,
         return QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(citaNome(f.nome), tabela);
     // Drawn from the identity's sequence: two users adding rows at once never get the same number.
     return QStringLiteral("SELECT nextval(pg_get_serial_sequence(%1, %2))").arg(citaTexto(tabela), citaTexto(f.nome));
+}
+
+QString ConexaoPg::sqlAjustaNumeracao(const QString &esquema, const InfoTabela &t, const InfoCampo &f) const
+{
+    if (!f.chaveDaLinha)
+        return {};
+    // Rows written with their numbers leave the identity's sequence behind: it moves past the
+    // highest number stored, never back.
+    const QString tabela = nomeQualificado(esquema, t.nome);
+    return QStringLiteral("SELECT setval(q.s, greatest(coalesce((SELECT max(%1) FROM %2), 0), coalesce(pg_sequence_last_value(q.s), 0)) + 1, false) "
+                          "FROM (SELECT pg_get_serial_sequence(%3, %4)::regclass AS s) q")
+        .arg(citaNome(f.nome), tabela, citaTexto(tabela), citaTexto(f.nome));
 }
 
 QString ConexaoPg::tipoDeclaradoDe(int tipoJet, int tamanho)

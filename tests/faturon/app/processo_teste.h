@@ -58,11 +58,17 @@ protected:
         programa = servidor ? casa.filePath(QStringLiteral("programa")) : suite;
         fazDemo(suite);
         if (servidor) {
-            ASSERT_TRUE(QDir().mkpath(programa));
-            ASSERT_TRUE(faturon::GravaIniDemo(faturon::ConfiguracaoSuiteDemo(suite), programa + QStringLiteral("/Faturon.INI")));
+            ASSERT_TRUE(programaDaSuite(suite, programa));
         }
         const Resultado verificacao = executa({QStringLiteral("--check")}, programa);
         ASSERT_EQ(verificacao.status, 0) << verificacao.saida.toStdString() << verificacao.erros.toStdString();
+    }
+
+    // Makes `programa` a program folder whose Faturon.INI opens the demo suite `suite`.
+    static bool programaDaSuite(const QString &suite, const QString &programa)
+    {
+        return QDir().mkpath(programa)
+            && faturon::GravaIniDemo(faturon::ConfiguracaoSuiteDemo(suite), programa + QStringLiteral("/Faturon.INI"));
     }
 
     // A small demo suite in `pasta`.
