@@ -11,6 +11,15 @@
 #include "suite_pedidos.h"
 #include "../../support/suporte_teste.h"
 
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 
 using namespace faturon;
 using namespace faturon::dao;
@@ -451,6 +460,58 @@ TEST_P(Gravacao, FalhaNoMeioNaoDeixaNada)
     EXPECT_EQ(gravacao.Grava(p).estado, ResultadoGravacao::Gravado);
 }
 
+// The server going away in the middle of a posting: posting waits for a product row another
+// program holds, and the server ends its connection meanwhile. The order is reported not saved,
+// nothing of it is stored, and the next posting works on a new connection.
+class GravacaoNoServidor : public Gravacao {};
+
+TEST_P(GravacaoNoServidor, ConexaoPerdidaNoMeioNaoGravaNada)
+{
+    DocumentoPedido p = pedido(TipoPedido::Pedido, "0000000510", 2);
+    item(p, "001001", "3");
+    servico(p, "1", "Frete", "10");
+    const std::vector<double> antes = retrato();
+
+    const QByteArray servidor = faturon::teste::servidorDeTeste().toUtf8();
+    const QByteArray esquema = QUrlQuery(QUrl(demo.baseEstoque)).queryItemValue(QStringLiteral("schema")).toUtf8();
+    PGconn *admin = PQconnectdb(servidor.constData());
+    ASSERT_EQ(PQstatus(admin), CONNECTION_OK) << PQerrorMessage(admin);
+    std::atomic<bool> terminada = false;
+    ResultadoGravacao r;
+    {
+        Engine outro(pasta.filePath(QStringLiteral("outro.db")));
+        Database bloqueada = outro.OpenDatabase(demo.baseEstoque);
+        outro.BeginTrans();
+        bloqueada.Execute(QStringLiteral("UPDATE Produtos SET QtdFisica=QtdFisica WHERE Empresa=1 AND Codigo='001001'"));
+        // Ends the connection that waits on a lock in a statement naming this test's schema.
+        std::thread fim([&] {
+            const char *valores[] = {esquema.constData()};
+            for (int i = 0; i < 250 && !terminada; ++i) {
+                PGresult *res = PQexecParams(admin,
+                                             "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                             "WHERE wait_event_type = 'Lock' AND position($1 in query) > 0",
+                                             1, nullptr, valores, nullptr, nullptr, 0);
+                terminada = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0;
+                PQclear(res);
+                if (!terminada)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        r = gravacao.Grava(p);
+        fim.join();
+        outro.Rollback();
+    }
+    PQfinish(admin);
+    ASSERT_TRUE(terminada) << "the posting never waited on the held row";
+    EXPECT_EQ(r.estado, ResultadoGravacao::Falhou);
+    EXPECT_TRUE(r.Mensagem.startsWith(QStringLiteral("Não foi possível gravar o pedido!\r"))) << r.Mensagem.toStdString();
+    EXPECT_EQ(retrato(), antes);
+
+    const double parafuso = qtdFisica("001001");
+    EXPECT_EQ(gravacao.Grava(p).estado, ResultadoGravacao::Gravado);
+    EXPECT_EQ(qtdFisica("001001"), parafuso - 3);
+}
+
 TEST_P(Gravacao, VencimentoForaDoAlcanceEErro255)
 {
     DocumentoPedido p = pedido(TipoPedido::Fatura, "0000000600");
@@ -491,5 +552,7 @@ TEST_P(Gravacao, DetalhesCanceladosESegundaGravacaoDentroDaPrimeira)
 }
 
 INSTANTIATE_TEST_SUITE_P(Armazens, Gravacao, faturon::teste::TodosArmazens, faturon::teste::nomeArmazem);
+INSTANTIATE_TEST_SUITE_P(Armazens, GravacaoNoServidor, ::testing::Values(faturon::teste::Armazem::Servidor),
+                         faturon::teste::nomeArmazem);
 
 } // namespace
