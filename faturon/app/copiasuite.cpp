@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -27,21 +28,14 @@ bool temSenha(const QString &nome)
     return !url.password().isEmpty() || QUrlQuery(url).hasQueryItem(QStringLiteral("password"));
 }
 
-// A private engine whose workspace file lives beside nothing of the suite and goes at the end.
+// A private engine whose workspace file lives in a folder of its own that only this user can
+// enter (never at a name another user could foresee in the shared temporary folder), removed at
+// the end.
 struct MotorTemporario {
-    explicit MotorTemporario(const char *papel)
-        : workspace(QDir::temp().filePath(QStringLiteral(".faturon-copia-%1-%2.db")
-                                              .arg(QString::fromLatin1(papel))
-                                              .arg(QCoreApplication::applicationPid()))),
-          motor(std::make_unique<Engine>(workspace))
+    explicit MotorTemporario(const QTemporaryDir &pasta, const char *papel)
+        : motor(std::make_unique<Engine>(pasta.filePath(QString::fromLatin1(papel) + QStringLiteral(".db"))))
     {
     }
-    ~MotorTemporario()
-    {
-        motor.reset();
-        QFile::remove(workspace);
-    }
-    QString workspace;
     std::unique_ptr<Engine> motor;
 };
 
@@ -102,7 +96,13 @@ bool CopiaSuite(const QString &origem, const QString &destino, QTextStream &avis
                 return false;
             }
 
-    MotorTemporario fonte("origem"), alvo("destino");
+    const QTemporaryDir espaco(QDir::temp().filePath(QStringLiteral("faturon-copia-XXXXXX")));
+    if (!espaco.isValid()) {
+        erro = QStringLiteral("cannot create a private temporary folder in %1: %2; nothing was written")
+                   .arg(QDir::toNativeSeparators(QDir::tempPath()), espaco.errorString());
+        return false;
+    }
+    MotorTemporario fonte(espaco, "origem"), alvo(espaco, "destino");
     // Files are written under names of their own and take the suite's names only once whole.
     QStringList temporarios;
     bool pastaCriada = false;

@@ -6,14 +6,15 @@
 #include "faturon/comum/pastaprograma.h"
 #include "runtime/oledate.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <random>
 
 namespace faturon {
@@ -621,7 +622,18 @@ bool CriaSuiteDemo(const QString &pasta, const OpcoesDemo &opcoes, ConfiguracaoD
         return false;
     }
     const QStringList arquivos = ArquivosSuiteDemo(servidor ? pasta : QFileInfo(pasta).absoluteFilePath());
-    const QString workspace = servidor ? QDir::temp().filePath(QStringLiteral(".faturon-demo-workspace-%1.db").arg(QCoreApplication::applicationPid()))
+    // On a server the engine's workspace goes in a private folder of its own (never at a name
+    // another user could foresee in the shared temporary folder).
+    std::optional<QTemporaryDir> espaco;
+    if (servidor) {
+        espaco.emplace(QDir::temp().filePath(QStringLiteral("faturon-demo-XXXXXX")));
+        if (!espaco->isValid()) {
+            erro = QStringLiteral("cannot create a private temporary folder in %1: %2")
+                       .arg(QDir::toNativeSeparators(QDir::tempPath()), espaco->errorString());
+            return false;
+        }
+    }
+    const QString workspace = servidor ? espaco->filePath(QStringLiteral("workspace.db"))
                                        : QDir(pasta).filePath(QStringLiteral(".demo-workspace.db"));
     Gerador g(opcoes.semente);
     try {
