@@ -108,7 +108,6 @@ const char *const ajuda =
     "                     are written back once the page is printed; a number that belongs\n"
     "                     to another order is refused before anything is printed.\n"
     "\n"
-    "\n"
     "  suite copy FROM TO copy a whole suite, its four databases with their tables, rules,\n"
     "                     relations, automatic numbers and every row, from FROM to TO; each\n"
     "                     is a folder of the four database files (as --make-demo DIR writes)\n"

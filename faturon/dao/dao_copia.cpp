@@ -118,7 +118,8 @@ RowWriter::~RowWriter() = default;
 
 void RowWriter::Write(const std::vector<rt::Variant> &valores)
 {
-    DatabaseImpl &b = aberta(Database(d->db));
+    DatabaseImpl &b = *d->db;
+    b.verificaAberto();
     if (valores.size() != d->campos.size())
         b.lanca(ErrOperacaoInvalida);
     b.registrando([&] {
@@ -137,7 +138,8 @@ void RowWriter::Write(const std::vector<rt::Variant> &valores)
 
 void RowWriter::Finish()
 {
-    DatabaseImpl &b = aberta(Database(d->db));
+    DatabaseImpl &b = *d->db;
+    b.verificaAberto();
     b.registrando([&] {
         for (const InfoCampo &f : d->info->campos)
             if (f.atributos & dbAutoIncrField)

@@ -654,7 +654,7 @@ private:
                 --anterior;
             if (anterior >= a && palavraChave(m_t[size_t(anterior)], "IIf")) {
                 bool primeiro = true;
-                for (auto [x, y] : separaArgumentos(i + 1, f)) {
+                for (auto [x, y] : separaPorVirgula(m_t, i + 1, f)) {
                     apara(x, y);
                     if (x < y)
                         primeiro ? condicao(x, y) : expressao(x, y);
@@ -665,22 +665,6 @@ private:
             }
             i = f;
         }
-    }
-
-    std::vector<std::pair<int, int>> separaArgumentos(int a, int b) const
-    {
-        std::vector<std::pair<int, int>> r;
-        int inicio = a;
-        for (int i = a; i < b; ++i) {
-            if (simbolo(i, "("))
-                i = fechamento(i, b);
-            else if (simbolo(i, ",")) {
-                r.emplace_back(inicio, i);
-                inicio = i + 1;
-            }
-        }
-        r.emplace_back(inicio, b);
-        return r;
     }
 
     // Operands joined by And, Or, Xor (the And of a Between excepted), each after its Nots.
